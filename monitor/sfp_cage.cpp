@@ -1,0 +1,7 @@
+#include "monitor/sfp_cage.h"
+
+namespace zorv {
+
+void sfp_set_fiber_mode(int, fiber_mode, bool) {}
+
+}  // namespace zorv

@@ -1,0 +1,22 @@
+// Memory-mapped SoC registers, addressed by their uncached KSEG1 addresses.
+//
+// On the target the address is the register. Every other build routes the
+// access to a model of the board through two C functions, so the module's
+// code is the same in both.
+#pragma once
+
+#include "platform/types.h"
+
+#if defined(ZK_MMIO_DIRECT)
+static inline u32 zk_readl(u32 addr) {
+    return *reinterpret_cast<volatile u32 *>(static_cast<unsigned long>(addr));
+}
+static inline void zk_writel(u32 value, u32 addr) {
+    *reinterpret_cast<volatile u32 *>(static_cast<unsigned long>(addr)) = value;
+}
+#else
+extern "C" u32 zk_mmio_read32(u32 addr);
+extern "C" void zk_mmio_write32(u32 addr, u32 value);
+static inline u32 zk_readl(u32 addr) { return zk_mmio_read32(addr); }
+static inline void zk_writel(u32 value, u32 addr) { zk_mmio_write32(addr, value); }
+#endif

@@ -1,0 +1,14 @@
+// The switched-port layout of switch0 and the Ethernet driver's hooks.
+#pragma once
+
+#include "platform/types.h"
+
+namespace zorv {
+
+// Programs the switch so that exactly the ports of `mask` are switched.
+int mt7621_set_switched_ports(u32 mask);
+
+extern "C" int mt7621_is_switch0_member(unsigned int port);
+extern "C" int mt7621_get_switch0_pvid(void);
+
+}  // namespace zorv

@@ -1,4 +1,4 @@
-#include "monitor/sfp_cage.h"
+#include "monitor/fiber_mode.h"
 
 namespace zorv {
 

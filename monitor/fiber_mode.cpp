@@ -1,7 +1,27 @@
 #include "monitor/fiber_mode.h"
 
+#include "core/port_table.h"
+#include "platform/host.h"
+#include "platform/kernel.h"
+
 namespace zorv {
 
-void sfp_set_fiber_mode(int, fiber_mode, bool) {}
+void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
+    const bool fast = mode == FIBER_MODE_100;
+    const u32 mode_bits = fast ? kFiberMode100 : kFiberMode1000;
+    // Forced speed, full duplex, auto-negotiation off.
+    const u32 bmcr = (fast ? kBmcrSpeed100 : kBmcrSpeed1000) | kBmcrFullDuplex;
+    const u32 phy = plat_attr->phy_addr[port];
+
+    if (log) {
+        if (fast) zk_printk("SFP set to 100 Mbps Full duplex\n");
+        else zk_printk("SFP set to 1000 Mbps Full duplex\n");
+    }
+
+    u32 value = 0;
+    mii_mgr_read(phy, kPhyFiberModeReg, &value);
+    mii_mgr_write(phy, kPhyFiberModeReg, (value & kFiberModeKeep) | mode_bits);
+    mii_mgr_write(phy, kPhyBmcr, bmcr);
+}
 
 }  // namespace zorv

@@ -2,9 +2,25 @@
 // log line, at start-up.
 #pragma once
 
+#include "platform/types.h"
+
 namespace zorv {
 
 enum fiber_mode { FIBER_MODE_1000, FIBER_MODE_100 };
+
+// PHY register 31: its low four bits select the fibre mode and, read back,
+// record the mode last set. The upper twelve bits are kept.
+constexpr u32 kPhyFiberModeReg = 31;
+constexpr u32 kFiberModeMask = 0x000F;
+constexpr u32 kFiberModeKeep = 0xFFF0;  // the register's other bits
+constexpr u32 kFiberMode1000 = 0x2;
+constexpr u32 kFiberMode100 = 0x6;
+
+// PHY register 0, the basic control register.
+constexpr u32 kPhyBmcr = 0;
+constexpr u32 kBmcrSpeed1000 = 0x0040;
+constexpr u32 kBmcrFullDuplex = 0x0100;
+constexpr u32 kBmcrSpeed100 = 0x2000;  // auto-negotiation bit (0x1000) stays clear
 
 // Programs the fibre PHY of `port` for the mode; logs the mode line when
 // `log` is set.

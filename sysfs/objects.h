@@ -66,4 +66,30 @@ extern glb_obj _glb_obj;
 // local interrupts disabled.
 extern zk_spinlock _mod_lock;
 
+// The three object types. All port objects share one type; start-up sets its
+// default list to the port's kind just before each port is added, since the
+// kernel creates an object's files only when the object is added.
+extern zk_kobj_type _intf_kobj_type;
+extern zk_kobj_type _sw_kobj_type;
+extern zk_kobj_type _glb_kobj_type;
+
+extern const zk_sysfs_ops _intf_sysfs_ops;
+extern const zk_sysfs_ops _sw_sysfs_ops;
+extern const zk_sysfs_ops _glb_sysfs_ops;
+
+// sysfs show/store operations: each takes `_mod_lock` around the file's
+// handler. A file without the handler answers -EIO; a store always reports
+// the whole write as consumed.
+zk_ssize_t intf_attr_sh(zk_kobject *kobj, zk_attribute *attr, char *page);
+zk_ssize_t intf_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count);
+zk_ssize_t sw_attr_sh(zk_kobject *kobj, zk_attribute *attr, char *page);
+zk_ssize_t sw_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count);
+zk_ssize_t glb_attr_sh(zk_kobject *kobj, zk_attribute *attr, char *page);
+zk_ssize_t glb_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count);
+
+// The objects are module storage: releasing one frees nothing.
+void intf_kobj_release(zk_kobject *kobj);
+void sw_kobj_release(zk_kobject *kobj);
+void glb_kobj_release(zk_kobject *kobj);
+
 }  // namespace zorv

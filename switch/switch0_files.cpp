@@ -1,8 +1,43 @@
+#include "switch/switch0_files.h"
+
+#include "platform/kernel.h"
+#include "switch/switch_bus.h"
+#include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
 
 namespace zorv {
 
-plat_sysfs_attr _sw_attr_port_vlans = {{"port_vlans", 0664}, nullptr, nullptr};
-plat_sysfs_attr _sw_attr_switched_ports = {{"switched_ports", 0664}, nullptr, nullptr};
+// MIB counter control: a write of 0 clears the counters, the run word starts
+// them again (bit 31 enables counting; bits 4-7 go with it, as the
+// statistics pass of the port monitor writes them).
+constexpr u32 kMibCtrl = 0x4FE0;
+constexpr u32 kMibCtrlStop = 0;
+constexpr u32 kMibCtrlEnable = 1u << 31;
+constexpr u32 kMibCtrlGroups = 0xFu << 4;
+constexpr u32 kMibCtrlRun = kMibCtrlEnable | kMibCtrlGroups;
+
+zk_ssize_t switched_ports_sh(zk_kobject *obj, char *page) {
+    return zk_scnprintf(page, ZK_PAGE_SIZE, "%u\n", to_sw(obj)->switched_ports);
+}
+
+int switched_ports_st(zk_kobject *obj, const char *text) {
+    sw_obj *sw = to_sw(obj);
+    // The target's long is 32 bits: take the parse as such at once.
+    const s32 number = static_cast<s32>(zk_simple_strtol(text, nullptr, 10));
+    const u32 mask = static_cast<u32>(number) & sw->on_switch_mask;
+    if (mask == sw->switched_ports) return 0;
+
+    mt7621_set_switched_ports(mask);
+    // Restart the statistics, so the next report covers only the new layout.
+    sw_reg_write(kMibCtrl, kMibCtrlStop);
+    sw_reg_write(kMibCtrl, kMibCtrlRun);
+    // Published last: lock-free readers see the old mask or the new one.
+    zk_write_once(sw->switched_ports, mask);
+    return 0;
+}
+
+plat_sysfs_attr _sw_attr_port_vlans = {{"port_vlans", 0664}, port_vlans_sh, port_vlans_st};
+plat_sysfs_attr _sw_attr_switched_ports = {{"switched_ports", 0664}, switched_ports_sh,
+                                           switched_ports_st};
 
 }  // namespace zorv

@@ -5,7 +5,9 @@
 
 namespace zorv {
 
-// Programs the switch so that exactly the ports of `mask` are switched.
+// Programs the switch so that exactly the ports of `mask` are switched:
+// erases the user VLANs, gives every port its own VLAN and PVID, and joins
+// the ports of `mask` with the CPU port in switch0's VLAN.
 int mt7621_set_switched_ports(u32 mask);
 
 extern "C" int mt7621_is_switch0_member(unsigned int port);

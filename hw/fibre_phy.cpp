@@ -2,12 +2,70 @@
 
 namespace hw {
 
+namespace {
+
+constexpr u16 kRegAbsent = 0xFFFF;
+// Basic status of the fibre side: no 10/100 copper abilities, no
+// negotiation, only the link bit and the extended register set.
+constexpr u16 kFibreBmsrBase = kBmsrExtStatus | kBmsrExtCapability;
+
+}  // namespace
+
 void FibrePhy::power_on() {
     for (auto &r : regs_) r = 0;
+    regs_[kMiiBmcr] = kBmcrDefault;  // mode register 31 starts unprogrammed
+    status_injected_ = false;
+    injected_status_ = 0;
 }
-u16 FibrePhy::read(u32 reg) { return reg < 32 ? regs_[reg] : 0xFFFF; }
+
+bool FibrePhy::link_up() const {
+    if (!cage_ || !cage_->seated() || !cage_->fibre_connected()) return false;
+    if (regs_[kMiiBmcr] & kBmcrPowerDown) return false;
+    const u16 mode = regs_[kFibreModeReg] & kFibreModeMask;
+    const bool module_100 = cage_->nominal_rate() == kSfpRate100M;
+    return module_100 ? mode == kFibreMode100 : mode == kFibreMode1000;
+}
+
+u16 FibrePhy::status() const {
+    if (status_injected_) return injected_status_;
+    if (!link_up()) return 0;  // speed and duplex are resolved only with a link
+    const u16 mode = regs_[kFibreModeReg] & kFibreModeMask;
+    const u16 code = mode == kFibreMode100 ? kFibreSpeedCode100 : kFibreSpeedCode1000;
+    u16 v = static_cast<u16>(code << kFibreStatusSpeedShift) | kFibreStatusLink;
+    if (regs_[kMiiBmcr] & kBmcrFullDuplex) v |= kFibreStatusFullDuplex;
+    return v;
+}
+
+u16 FibrePhy::read(u32 reg) const {
+    if (reg >= kMiiRegs) return kRegAbsent;
+    switch (reg) {
+    case kMiiBmsr: return link_up() ? (kFibreBmsrBase | kBmsrLinkUp) : kFibreBmsrBase;
+    case kFibreStatus: return status();
+    default: return regs_[reg];
+    }
+}
+
 void FibrePhy::write(u32 reg, u16 value) {
-    if (reg < 32) regs_[reg] = value;
+    switch (reg) {
+    case kMiiBmcr:
+        regs_[kMiiBmcr] = (value & kBmcrReset)
+                              ? kBmcrDefault
+                              : static_cast<u16>(value & ~kBmcrAnRestart);
+        return;
+    case kMiiBmsr:
+    case kFibreStatus:
+        return;  // read-only
+    default:
+        if (reg < kMiiRegs) regs_[reg] = value;
+        return;
+    }
 }
+
+void FibrePhy::inject_status(u16 value) {
+    status_injected_ = true;
+    injected_status_ = value;
+}
+
+void FibrePhy::clear_injected_status() { status_injected_ = false; }
 
 }  // namespace hw

@@ -1,16 +1,41 @@
 #include "hw/board.h"
 
+#include "hw/board_data.h"
+#include "hw/timing.h"
+
 namespace hw {
+
+static_assert(sizeof(Board::board_data) == kBoardDataSize, "board-data record size");
+
+namespace {
+constexpr u32 kI2cByteMask = 0xFF;
+constexpr u32 kPhyValueMask = 0xFFFF;
+}  // namespace
 
 void Board::power_on(Variant variant) {
     variant_ = variant;
     sw.power_on();
     for (auto &phy : copper) phy.power_on();
+    cage.power_on();
+    // The fibre PHY's optics sit behind the cage; boards without one have no link.
+    fibre.attach(has_cage() ? &cage : nullptr);
     fibre.power_on();
+    expander.power_on();
+    gpio.power_on();
+    pin_function = kPinFunctionPowerOn;
+    flash.power_on();
+    spi.power_on(&pin_function, &flash);
+    eth.power_on();
+    if (has_cage()) expander.wire_presence(kExpanderSfpPresentLine, &cage);
+    BoardDataBuilder(board_data).code(variant_code(variant));
+    prid = kPridPowerOn;
     reset_counters();
 }
 
-void Board::reset_counters() { counters_ = BusCounters{}; }
+void Board::reset_counters() {
+    counters_ = BusCounters{};
+    tally_.clear();
+}
 
 void Board::set_observer(AccessObserver observer, void *ctx) {
     observer_ = observer;
@@ -21,37 +46,99 @@ void Board::account(BusKind bus, bool write, u32 dev, u32 reg, u32 value, u32 du
     const int b = static_cast<int>(bus);
     (write ? counters_.writes : counters_.reads)[b]++;
     counters_.time_ns[b] += duration_ns;
+    tally_.add(bus, write, dev, reg);
     if (observer_) observer_(observer_ctx_, Access{bus, write, dev, reg, value, duration_ns});
 }
 
+// ---- MDIO ----
+
 u32 Board::mdio_read(u32 addr, u32 reg) {
-    u32 v = 0xFFFF;
-    if (addr == kMdioSwitchAddr) v = sw.read(reg);
-    else if (addr < kCopperPhys) v = copper[addr].read(reg);
-    else if (addr == kFibrePhyAddr) v = fibre.read(reg);
-    account(BusKind::Mdio, false, addr, reg, v, 0);
+    u32 v = kMdioNoDevice;
+    u32 ns = timing::kMdioPhyAccessNs;
+    if (addr == kMdioSwitchAddr) {
+        v = sw.read(reg);
+        ns = timing::kMdioSwitchAccessNs;
+    } else if (addr < static_cast<u32>(kCopperPhys)) {
+        v = copper[addr].read(reg);
+    } else if (addr == kFibrePhyAddr && has_cage()) {
+        v = fibre.read(reg);
+    }
+    account(BusKind::Mdio, false, addr, reg, v, ns);
     return v;
 }
 
 void Board::mdio_write(u32 addr, u32 reg, u32 value) {
-    if (addr == kMdioSwitchAddr) sw.write(reg, value);
-    else if (addr < kCopperPhys) copper[addr].write(reg, static_cast<u16>(value));
-    else if (addr == kFibrePhyAddr) fibre.write(reg, static_cast<u16>(value));
-    account(BusKind::Mdio, true, addr, reg, value, 0);
+    u32 ns = timing::kMdioPhyAccessNs;
+    const u16 half = static_cast<u16>(value & kPhyValueMask);
+    if (addr == kMdioSwitchAddr) {
+        sw.write(reg, value);
+        ns = timing::kMdioSwitchAccessNs;
+    } else if (addr < static_cast<u32>(kCopperPhys)) {
+        copper[addr].write(reg, half);
+    } else if (addr == kFibrePhyAddr && has_cage()) {
+        fibre.write(reg, half);
+    }
+    account(BusKind::Mdio, true, addr, reg, value, ns);
 }
+
+// ---- I2C ----
 
 u32 Board::i2c_read(u32 dev, u32 reg) {
-    account(BusKind::I2c, false, dev, reg, 0xFF, 0);
-    return 0xFF;
+    const u32 r = reg & kI2cByteMask;  // one register byte on the wire
+    u32 v = kI2cNoDevice;
+    u32 ns = timing::kI2cNackNs;
+    if (has_cage() && dev == kI2cExpanderAddr) {
+        v = expander.read(r);
+        ns = timing::kI2cReadNs;
+    } else if (has_cage() && dev == kI2cSfpEepromAddr) {
+        u8 byte;
+        if (cage.read_byte(r, &byte)) {
+            v = byte;
+            ns = timing::kI2cReadNs;
+        }
+    }
+    account(BusKind::I2c, false, dev, reg, v, ns);
+    return v;
 }
 
-void Board::i2c_write(u32 dev, u32 reg, u32 value) { account(BusKind::I2c, true, dev, reg, value, 0); }
+void Board::i2c_write(u32 dev, u32 reg, u32 value) {
+    const u32 r = reg & kI2cByteMask;
+    const u8 byte = static_cast<u8>(value & kI2cByteMask);
+    u32 ns = timing::kI2cNackNs;
+    if (has_cage() && dev == kI2cExpanderAddr) {
+        expander.write(r, byte);
+        ns = timing::kI2cWriteNs;
+    } else if (has_cage() && dev == kI2cSfpEepromAddr && cage.seated()) {
+        // The module acknowledges, but its serial-ID memory is write-protected.
+        ns = timing::kI2cWriteNs;
+    }
+    account(BusKind::I2c, true, dev, reg, value, ns);
+}
+
+// ---- MMIO ----
+
+namespace {
+bool is_spi(u32 addr) { return addr >= kMmioSpiFirst && addr <= kMmioSpiLast && (addr & 3) == 0; }
+}  // namespace
 
 u32 Board::mmio_read(u32 addr) {
-    account(BusKind::Mmio, false, 0, addr, 0, 0);
-    return 0;
+    u32 v = 0;
+    if (addr == kMmioGpioDirection) v = gpio.read_direction();
+    else if (addr == kMmioGpioData) v = gpio.read_data();
+    else if (addr == kMmioPinFunction) v = pin_function;
+    else if (is_spi(addr)) v = spi.read(addr - kMmioSpiFirst);
+    else counters_.unmapped_mmio++;
+    account(BusKind::Mmio, false, 0, addr, v, timing::kMmioAccessNs);
+    return v;
 }
 
-void Board::mmio_write(u32 addr, u32 value) { account(BusKind::Mmio, true, 0, addr, value, 0); }
+void Board::mmio_write(u32 addr, u32 value) {
+    if (addr == kMmioGpioDirection) gpio.write_direction(value);
+    else if (addr == kMmioGpioData) gpio.write_data(value);
+    else if (addr == kMmioPinFunction) pin_function = value;
+    else if (is_spi(addr)) spi.write(addr - kMmioSpiFirst, value);
+    else counters_.unmapped_mmio++;
+    account(BusKind::Mmio, true, 0, addr, value, timing::kMmioAccessNs);
+}
 
 }  // namespace hw

@@ -8,7 +8,9 @@
 #define ZORV_MODULE_VERMAGIC "3.10.14-ZORV SMP mod_unload MIPS32_R2 32BIT "
 #define ZORV_MODULE_DEPENDS ""
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 struct zk_module_record {
     const char *name;
@@ -20,6 +22,8 @@ struct zk_module_record {
 };
 
 // Defined once by the module; read by the simulation's loader.
-extern const zk_module_record zk_this_module_record;
+extern const struct zk_module_record zk_this_module_record;
 
+#ifdef __cplusplus
 }
+#endif

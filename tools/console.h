@@ -1,0 +1,95 @@
+// The board console: one simulated board, the module loaded into its kernel,
+// and a table of commands that drive it the way a user on the board would.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hw/board.h"
+#include "sim/sim.h"
+#include "tools/tokenizer.h"
+
+namespace console {
+
+class Console;
+
+// A command gets its words (words[0] is its name, or "hw" for the hardware
+// commands) and the redirection, and returns a shell-like exit status.
+using CommandFn = std::function<int(Console &, const CommandLine &)>;
+
+struct Command {
+    std::string name;   // "cat", or "hw bus" for a hardware sub-command
+    std::string usage;  // the arguments, for help
+    std::string brief;  // one line for help
+    CommandFn run;
+};
+
+class Console {
+public:
+    explicit Console(const sim::BoardConfig &config);
+    ~Console();
+
+    sim::Sim &sim() { return *sim_; }
+
+    // Output: stdout for results, stderr for errors ("cat: PATH: reason").
+    void out(const std::string &text);
+    void err(const std::string &text);  // a newline is added
+    void errno_err(const std::string &prefix, long negative_errno);
+
+    void add(Command command);
+    const std::vector<Command> &commands() const { return table_; }
+
+    // Runs one parsed command; returns its status.
+    int run(const CommandLine &line);
+    // Runs a whole text (one line or a -c argument); false after `quit`.
+    bool run_text(const std::string &text);
+
+    bool echo_commands = false;  // -x: print "+ command" before each
+    bool quit_requested = false;
+
+    // Bus trace of every access as it happens.
+    void set_trace(bool on) { trace_ = on; }
+    bool trace() const { return trace_; }
+
+    // The console's own look at the hardware: runs fn under the bus lock,
+    // untraced, and keeps its accesses out of the counts `hw bus` shows.
+    void hw(const std::function<void(hw::Board &)> &fn);
+    hw::BusCounters module_counters();  // board counters minus the console's own
+    void reset_counters();
+
+private:
+    static void observe(void *ctx, const hw::Access &access);
+
+    std::unique_ptr<sim::Sim> sim_;
+    std::vector<Command> table_;
+    std::map<std::string, size_t> index_;
+    bool trace_ = false;
+    hw::BusCounters own_{};
+};
+
+// Shared helpers for the command files.
+std::string strerror_text(long negative_errno);
+bool parse_u64(const std::string &text, unsigned long long &value);  // decimal or 0x hex
+bool parse_u32(const std::string &text, unsigned &value);
+std::string hex(unsigned long long value, int digits);
+std::string format_ns(unsigned long long ns);
+int usage_error(Console &c, const Command &cmd);
+int usage_error(Console &c, const std::string &name);
+
+// Ports are named as in the tree ("eth5"); -1 when the name is no port.
+int port_by_name(Console &c, const std::string &name);
+
+// Each command group registers its commands.
+void register_module_commands(Console &c);
+void register_fs_commands(Console &c);
+void register_time_commands(Console &c);
+void register_bus_commands(Console &c);
+void register_port_commands(Console &c);
+void register_switch_commands(Console &c);
+void register_boardctl_commands(Console &c);
+void register_help_commands(Console &c);
+
+}  // namespace console

@@ -1,0 +1,251 @@
+// zorv-sim: boots a simulated board, loads the module and reads console
+// commands from the terminal, a script file or -c.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/console.h"
+#include "tools/line_editor.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: zorv-sim [options] [SCRIPT]\n"
+    "       zorv-sim [options] -c 'command; command'\n"
+    "\n"
+    "Boots a simulated board, loads zorv_platform and runs console commands\n"
+    "from SCRIPT, from -c, or from the terminal ('help' lists them).\n"
+    "\n"
+    "  --board k70|k71|k72   board variant (default k71)\n"
+    "  --board-code TEXT     variant code in the board data (default: the variant's)\n"
+    "  --serial TEXT         board serial number (up to 32 characters)\n"
+    "  --raw-serial          store a 32-character serial without a terminating NUL\n"
+    "  --mac XX:XX:XX:XX:XX:XX  base MAC address\n"
+    "  --rev N               board revision, 0 to 65535\n"
+    "  --kern-idx N          current kernel index, 0 to 255\n"
+    "  --cpu-id N            processor id word\n"
+    "  --hz N                kernel tick rate\n"
+    "  --no-load             boot without loading the module\n"
+    "  --fail WHAT[:N]       make a kernel service fail: kobject-add:N (the Nth add),\n"
+    "                        proc, chrdev (major 200 taken), kthread; repeatable\n"
+    "  -x                    print each command, prefixed by '+ ', before it runs\n"
+    "  -c COMMANDS           run COMMANDS instead of a script or the terminal\n"
+    "  -h, --help            this text\n";
+
+struct Fault {
+    std::string what;
+    int nth = 1;
+};
+
+struct Options {
+    sim::BoardConfig config;
+    bool load = true;
+    bool echo = false;
+    bool have_command = false;
+    std::string command;
+    std::string script;
+    std::vector<Fault> faults;
+};
+
+int bad_option(const std::string &msg) {
+    fprintf(stderr, "zorv-sim: %s\n%s", msg.c_str(), kUsage);
+    return 2;
+}
+
+bool parse_mac(const std::string &s, uint8_t mac[6]) {
+    unsigned v[6];
+    char tail;
+    if (sscanf(s.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6)
+        return false;
+    for (int i = 0; i < 6; ++i) mac[i] = static_cast<uint8_t>(v[i]);
+    return true;
+}
+
+constexpr size_t kSerialField = 32;  // offsets 10 to 41 of the board data
+
+// Returns 0 when parsed, otherwise the exit status.
+int parse_options(int argc, char **argv, Options &o) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool inline_value = false;
+        if (a.compare(0, 2, "--") == 0 && a.find('=') != std::string::npos) {
+            value = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+            inline_value = true;
+        }
+        auto need = [&](std::string &out) -> bool {
+            if (inline_value) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        unsigned long long n = 0;
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--board") {
+            if (!need(v)) return bad_option("--board needs k70, k71 or k72");
+            if (v == "k70")
+                o.config.variant = hw::Variant::K70;
+            else if (v == "k71")
+                o.config.variant = hw::Variant::K71;
+            else if (v == "k72")
+                o.config.variant = hw::Variant::K72;
+            else
+                return bad_option("unknown board '" + v + "' (k70, k71 or k72; --board-code for any code)");
+        } else if (a == "--board-code") {
+            if (!need(o.config.board_code)) return bad_option("--board-code needs a text");
+            if (o.config.board_code.empty()) return bad_option("--board-code needs a text");
+        } else if (a == "--serial") {
+            if (!need(o.config.serial)) return bad_option("--serial needs a text");
+            if (o.config.serial.size() > kSerialField) return bad_option("--serial takes at most 32 characters");
+        } else if (a == "--raw-serial") {
+            o.config.raw_serial = true;
+        } else if (a == "--mac") {
+            if (!need(v) || !parse_mac(v, o.config.mac)) return bad_option("--mac needs XX:XX:XX:XX:XX:XX");
+        } else if (a == "--rev") {
+            if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFF) return bad_option("--rev needs 0 to 65535");
+            o.config.rev = static_cast<uint16_t>(n);
+        } else if (a == "--kern-idx") {
+            if (!need(v) || !console::parse_u64(v, n) || n > 0xFF) return bad_option("--kern-idx needs 0 to 255");
+            o.config.kern_idx = static_cast<uint8_t>(n);
+        } else if (a == "--cpu-id") {
+            if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFFFFFFull)
+                return bad_option("--cpu-id needs a 32-bit number");
+            o.config.cpu_id = static_cast<uint32_t>(n);
+        } else if (a == "--hz") {
+            if (!need(v) || !console::parse_u64(v, n) || n == 0 || n > 10000)
+                return bad_option("--hz needs 1 to 10000");
+            o.config.hz = static_cast<unsigned>(n);
+        } else if (a == "--no-load") {
+            o.load = false;
+        } else if (a == "--fail") {
+            if (!need(v)) return bad_option("--fail needs kobject-add:N, proc, chrdev or kthread");
+            Fault f;
+            size_t colon = v.find(':');
+            f.what = v.substr(0, colon);
+            if (colon != std::string::npos) {
+                if (f.what != "kobject-add" || !console::parse_u64(v.substr(colon + 1), n) || n == 0 || n > 1000)
+                    return bad_option("bad --fail '" + v + "'");
+                f.nth = static_cast<int>(n);
+            }
+            if (f.what != "kobject-add" && f.what != "proc" && f.what != "chrdev" && f.what != "kthread")
+                return bad_option("bad --fail '" + v + "' (kobject-add:N, proc, chrdev, kthread)");
+            o.faults.push_back(f);
+        } else if (a == "-x") {
+            o.echo = true;
+        } else if (a == "-c") {
+            if (!need(o.command)) return bad_option("-c needs the commands");
+            o.have_command = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return bad_option("unknown option '" + a + "'");
+        } else {
+            if (!o.script.empty()) return bad_option("one script at a time");
+            o.script = a;
+        }
+    }
+    if (o.have_command && !o.script.empty()) return bad_option("give a script or -c, not both");
+    if (o.config.raw_serial && o.config.serial.size() != kSerialField)
+        return bad_option("--raw-serial needs a --serial of exactly 32 characters");
+    return 0;
+}
+
+void apply_faults(sim::Sim &s, const std::vector<Fault> &faults) {
+    for (const Fault &f : faults) {
+        if (f.what == "kobject-add")
+            s.fail_kobject_add(f.nth);
+        else if (f.what == "proc")
+            s.fail_proc_create();
+        else if (f.what == "chrdev")
+            s.take_chrdev_major(200);
+        else if (f.what == "kthread")
+            s.fail_kthread_create();
+    }
+}
+
+// Runs the lines of a stream; a line ending in a backslash continues.
+void run_stream(console::Console &c, std::istream &in) {
+    std::string line, pending;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\\') {
+            line.pop_back();
+            pending += line;
+            continue;
+        }
+        if (!c.run_text(pending + line)) return;
+        pending.clear();
+    }
+    if (!pending.empty()) c.run_text(pending);
+}
+
+const char *variant_name(hw::Variant v) {
+    return v == hw::Variant::K70 ? "k70" : v == hw::Variant::K72 ? "k72" : "k71";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options o;
+    int rc = parse_options(argc, argv, o);
+    if (rc) return rc < 0 ? 0 : rc;
+
+    std::ifstream script;
+    if (!o.script.empty()) {
+        script.open(o.script);
+        if (!script) {
+            fprintf(stderr, "zorv-sim: %s: %s\n", o.script.c_str(), strerror(errno));
+            return 1;
+        }
+    }
+
+    console::Console c(o.config);
+    c.echo_commands = o.echo;
+    console::register_module_commands(c);
+    console::register_fs_commands(c);
+    console::register_time_commands(c);
+    console::register_bus_commands(c);
+    console::register_port_commands(c);
+    console::register_switch_commands(c);
+    console::register_boardctl_commands(c);
+    console::register_help_commands(c);
+
+    apply_faults(c.sim(), o.faults);
+    bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
+    if (o.load) {
+        if (interactive) c.out("+ load\n");
+        c.run_text("load");
+    }
+
+    if (o.have_command) {
+        c.run_text(o.command);
+    } else if (!o.script.empty()) {
+        run_stream(c, script);
+    } else if (interactive) {
+        std::string board = variant_name(o.config.variant);
+        c.out("zorv-sim: simulated " + board + " board" +
+              (c.sim().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
+              ". 'help' lists the commands, 'quit' leaves.\n");
+        console::LineEditor editor(STDIN_FILENO);
+        std::string line;
+        while (editor.read_line("zorv# ", line))
+            if (!c.run_text(line)) break;
+    } else {
+        run_stream(c, std::cin);
+    }
+
+    // Stop the module's thread before the board goes away.
+    if (c.sim().loaded()) c.sim().unload();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "monitor/fibre_port.h"
+
+#include "monitor/fiber_mode.h"
+#include "monitor/sfp_cage.h"
+#include "platform/host.h"
+#include "platform/kernel.h"
+#include "sysfs/mii_regs.h"
+#include "sysfs/objects.h"
+
+namespace zorv {
+
+namespace {
+
+// MAC control of switch port 5, the fibre port's side of the switch. The
+// link is forced from here, since the MAC cannot see the fibre PHY's link.
+constexpr u32 kPmcrP5 = 0x3500;
+constexpr u32 kPmcrForceLinkUp = 1u << 0;
+constexpr u32 kPmcrFullDuplex = 1u << 1;
+constexpr u32 kPmcrSpeed100 = 1u << 2;
+constexpr u32 kPmcrSpeed1000 = 1u << 3;
+constexpr u32 kPmcrForceMode = 1u << 15;
+// MAC enables, flow control, back-off and frame-gap settings, the same in
+// both link-up values: bits 4, 5, 8, 9, 13, 14, 16, 17 and 18.
+constexpr u32 kPmcrLinkUpCommon = 0x00076330;
+
+constexpr u32 kPmcrLinkDown = kPmcrForceMode;  // 0x00008000
+constexpr u32 kPmcrLinkUp1000 =
+    kPmcrLinkUpCommon | kPmcrForceMode | kPmcrSpeed1000 | kPmcrFullDuplex | kPmcrForceLinkUp;
+constexpr u32 kPmcrLinkUp100 =
+    kPmcrLinkUpCommon | kPmcrForceMode | kPmcrSpeed100 | kPmcrFullDuplex | kPmcrForceLinkUp;
+static_assert(kPmcrLinkUp1000 == 0x0007E33B, "gigabit link-up value");
+static_assert(kPmcrLinkUp100 == 0x0007E337, "100 Mb/s link-up value");
+
+u8 read_link(u32 phy) {
+    u32 bmsr = 0;
+    mii_mgr_read(phy, mii::kBmsr, &bmsr);
+    return (bmsr & mii::kBmsrLinkUp) ? 1 : 0;
+}
+
+// The mode last set is recorded in the low bits of PHY register 31.
+u32 link_up_mac_value(u32 phy) {
+    u32 mode = 0;
+    mii_mgr_read(phy, kPhyFiberModeReg, &mode);
+    return (mode & kFiberModeMask) == kFiberMode100 ? kPmcrLinkUp100 : kPmcrLinkUp1000;
+}
+
+}  // namespace
+
+void fibre_port_poll(int port) {
+    intf_obj *obj = &_intf_obj[port];
+    const u32 phy = plat_attr->phy_addr[port];
+
+    const bool present = sfp_cage_present(port);
+    // The state acted on below, even though an insertion reprograms the PHY.
+    const u8 link = read_link(phy);
+    if (present != (obj->sfp_present != 0)) sfp_cage_change(obj, present);
+
+    if (link == obj->sfp_link) return;
+
+    // Without a running interface the change waits: sfp_link keeps its old
+    // value, so the next cycle takes it up again.
+    zk_net_device *dev = zk_dev_get_by_name(plat_attr->port_name[port]);
+    if (dev == nullptr) return;
+    if (!zk_netif_running(dev)) {
+        zk_dev_put(dev);
+        return;
+    }
+    if (link) zk_netif_carrier_on(dev);
+    else zk_netif_carrier_off(dev);
+    zk_dev_put(dev);
+
+    if (link) {
+        mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kPmcrP5, link_up_mac_value(phy));
+        zk_printk(ZK_KERN_INFO "Port%d Link Up\n", port);
+    } else {
+        mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kPmcrP5, kPmcrLinkDown);
+        zk_printk(ZK_KERN_INFO "Port%d Link Down\n", port);
+    }
+    obj->sfp_link = link;
+}
+
+}  // namespace zorv

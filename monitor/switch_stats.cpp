@@ -1,0 +1,64 @@
+#include "monitor/switch_stats.h"
+
+#include "core/port_table.h"
+#include "platform/host.h"
+
+namespace zorv {
+
+namespace {
+
+// MIB counters of switch port p at kMibBase + kMibPortStride * p.
+constexpr u32 kMibBase = 0x4000;
+constexpr u32 kMibPortStride = 0x100;
+constexpr u32 kMibTxUnicast = 0x08;
+constexpr u32 kMibTxMulticast = 0x0C;
+constexpr u32 kMibTxBroadcast = 0x10;
+constexpr u32 kMibTxOctets = 0x48;  // low 32 bits
+constexpr u32 kMibRxUnicast = 0x68;
+constexpr u32 kMibRxMulticast = 0x6C;
+constexpr u32 kMibRxBroadcast = 0x70;
+constexpr u32 kMibRxOctets = 0xA8;  // low 32 bits
+
+// MIB control: all clear stops and empties the counters; the enable bit
+// with the octet-counter selections starts them again.
+constexpr u32 kMibCtrl = 0x4FE0;
+constexpr u32 kMibCtrlFlush = 0;
+constexpr u32 kMibCtrlEnable = 1u << 31;
+constexpr u32 kMibCtrlOctetSelect = 0x000000F0;
+constexpr u32 kMibCtrlActivate = kMibCtrlEnable | kMibCtrlOctetSelect;  // 0x800000F0
+
+constexpr u32 kUnused = 0;
+
+u32 read_counter(u32 port, u32 offset) {
+    u32 value = 0;
+    mii_mgr_read(ZK_MDIO_SWITCH_ADDR, kMibBase + kMibPortStride * port + offset, &value);
+    return value;
+}
+
+void report_port(u32 port) {
+    // Read in register order; the sums wrap at 32 bits like the counters.
+    const u32 tx_unicast = read_counter(port, kMibTxUnicast);
+    const u32 tx_multicast = read_counter(port, kMibTxMulticast);
+    const u32 tx_broadcast = read_counter(port, kMibTxBroadcast);
+    const u32 tx_octets = read_counter(port, kMibTxOctets);
+    const u32 rx_unicast = read_counter(port, kMibRxUnicast);
+    const u32 rx_multicast = read_counter(port, kMibRxMulticast);
+    const u32 rx_broadcast = read_counter(port, kMibRxBroadcast);
+    const u32 rx_octets = read_counter(port, kMibRxOctets);
+    const u32 tx_frames = tx_unicast + tx_multicast + tx_broadcast;
+    const u32 rx_frames = rx_unicast + rx_multicast + rx_broadcast;
+    upd_eth_stats(port, rx_frames, rx_octets, kUnused, kUnused, tx_frames, tx_octets, kUnused,
+                  kUnused);
+}
+
+}  // namespace
+
+void switch_stats_report(u32 ports) {
+    for (int i = 0; i < plat_attr->num_ports; ++i)
+        if (ports & (1u << i)) report_port(static_cast<u32>(i));
+    // Each report covers the traffic since the previous one.
+    mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kMibCtrl, kMibCtrlFlush);
+    mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kMibCtrl, kMibCtrlActivate);
+}
+
+}  // namespace zorv

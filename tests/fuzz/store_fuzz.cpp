@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the control tree's writable files.
+//
+// One simulated board, module loaded once. An input is a chain of records:
+//   [file selector byte] [length byte] [that many bytes of text]
+// Each record is written to the selected file and the file is read back.
+// Every write must be reported in full (or refused by mode or a missing
+// handler), and no handler may sleep under the tree's lock.
+//
+// To fuzz another file, add its path to kFiles.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sim/sim.h"
+
+namespace {
+
+const char *const kFiles[] = {
+    "switch0/lock",
+};
+
+constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
+constexpr long kEacces = -13;
+constexpr long kEio = -5;
+
+sim::Sim *g_sim = nullptr;
+
+hw::Variant board_from_env() {
+    const char *b = std::getenv("ZORV_FUZZ_BOARD");
+    if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
+    if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
+    return hw::Variant::K71;
+}
+
+void boot() {
+    sim::BoardConfig c;
+    c.variant = board_from_env();
+    g_sim = new sim::Sim(c);
+    if (g_sim->load() != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    boot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    sim::Sim &s = *g_sim;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const char *file = kFiles[data[at] % kFileCount];
+        const size_t len = data[at + 1] < size - at - 2 ? data[at + 1] : size - at - 2;
+        const std::string text(reinterpret_cast<const char *>(data + at + 2), len);
+        at += 2 + len;
+
+        const std::string path = std::string("/sys/module/zorv_platform/") + file;
+        if (!s.exists(path)) continue;  // a port the fuzzed board lacks
+        const long n = s.write(path, text);
+        // Texts stay below a page (the length is one byte), so all of it counts.
+        if (n != static_cast<long>(text.size()) && n != kEacces && n != kEio) std::abort();
+
+        std::string out;
+        const long r = s.read(path, out);
+        if (r > 0 && static_cast<size_t>(r) != out.size()) std::abort();
+    }
+    if (s.atomic_sleep_violations() != 0) std::abort();
+    return 0;
+}

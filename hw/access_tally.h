@@ -38,9 +38,9 @@ private:
         return s.used && s.bus == bus && s.write == write && s.dev == dev && s.reg == reg;
     }
 
-    Slot slots_[kSlots] = {};
-    u32 used_ = 0;
-    u64 overflow_ = 0;
+    Slot slots_[kSlots];
+    u32 used_;
+    u64 overflow_;
 };
 
 }  // namespace hw

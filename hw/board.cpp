@@ -6,6 +6,9 @@
 namespace hw {
 
 static_assert(sizeof(Board::board_data) == kBoardDataSize, "board-data record size");
+// A board in static storage (inside a kernel module) must come up without a
+// constructor: every model takes its state from power_on().
+static_assert(__is_trivially_constructible(Board), "Board needs a constructor");
 
 namespace {
 constexpr u32 kI2cByteMask = 0xFF;

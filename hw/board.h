@@ -56,6 +56,8 @@ constexpr u32 kPinFunctionPowerOn = 2u << kPinSpiShift;  // 0x00020000
 // Processor id of the SoC's MIPS32r2 cores.
 constexpr u32 kPridPowerOn = 0x0001992F;
 
+// Call power_on() before anything else: the models carry no initialisers,
+// so that a Board in static storage needs no constructor.
 class Board {
 public:
     // Every model back to its power-on state for the variant. The
@@ -102,11 +104,11 @@ public:
 private:
     void account(BusKind bus, bool write, u32 dev, u32 reg, u32 value, u32 duration_ns);
 
-    Variant variant_ = Variant::K71;
-    BusCounters counters_ = {};
+    Variant variant_;
+    BusCounters counters_;
     AccessTally tally_;
-    AccessObserver observer_ = nullptr;
-    void *observer_ctx_ = nullptr;
+    AccessObserver observer_;
+    void *observer_ctx_;
 };
 
 }  // namespace hw

@@ -36,8 +36,8 @@ public:
     const EthStatsCall &at(u32 i) const;
 
 private:
-    EthStatsCall ring_[kRing] = {};
-    u64 total_ = 0;
+    EthStatsCall ring_[kRing];
+    u64 total_;
 };
 
 }  // namespace hw

@@ -57,12 +57,12 @@ public:
 private:
     u8 input_port(u32 port) const;
 
-    u8 output_[2] = {};
-    u8 polarity_[2] = {};
-    u8 config_[2] = {};
-    u16 external_ = 0;  // board-driven levels, bit per line
-    const SfpCage *presence_cage_ = nullptr;
-    u32 presence_line_ = 0;
+    u8 output_[2];
+    u8 polarity_[2];
+    u8 config_[2];
+    u16 external_;  // board-driven levels, bit per line
+    const SfpCage *presence_cage_;
+    u32 presence_line_;
 };
 
 }  // namespace hw

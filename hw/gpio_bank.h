@@ -29,9 +29,9 @@ public:
     u32 latch() const { return latch_; }
 
 private:
-    u32 direction_ = 0;
-    u32 latch_ = 0;
-    u32 external_ = 0;
+    u32 direction_;
+    u32 latch_;
+    u32 external_;
 };
 
 }  // namespace hw

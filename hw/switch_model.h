@@ -63,7 +63,7 @@ private:
     static bool is_vlan(u32 offset) { return VlanTable::owns(offset); }
     static bool is_mib(u32 offset) { return offset >= kMibFirst && offset <= kMibLast; }
 
-    u32 regs_[kSpace / 4] = {};
+    u32 regs_[kSpace / 4];
 };
 
 }  // namespace hw

@@ -1,5 +1,6 @@
 #include "hw/board.h"
 
+#include "hw/board_controls.h"
 #include "hw/board_data.h"
 #include "hw/timing.h"
 
@@ -30,6 +31,11 @@ void Board::power_on(Variant variant) {
     spi.power_on(&pin_function, &flash);
     eth.power_on();
     if (has_cage()) expander.wire_presence(kExpanderSfpPresentLine, &cage);
+    // k72's PoE interlock circuit holds its two inputs low until it objects.
+    if (variant == Variant::K72) {
+        expander.set_input_level(kInterlockLine14, false);
+        expander.set_input_level(kInterlockLine15, false);
+    }
     BoardDataBuilder(board_data).code(variant_code(variant));
     prid = kPridPowerOn;
     reset_counters();

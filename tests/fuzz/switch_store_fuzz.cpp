@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes to switch0's VLAN files, texts of any length up to
+// well past the 255 bytes an assignment looks at.
+//
+// An input is a chain of records:
+//   [selector] [length low byte] [length high byte] [that many bytes]
+// Bit 0 of the selector picks switched_ports or port_vlans; bit 1 reads the
+// listing back afterwards. After every write: the whole length is reported,
+// the VLAN table engine never saw a command with an id outside its 12-bit
+// field or an unknown function, the recorded mask stays inside the board's
+// ports, and nothing slept under the tree's lock. A listing read back is the
+// header and whole 16-byte rows, and fits the page.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "hw/board.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr const char *kSwitchedPorts = "/sys/module/zorv_platform/switch0/switched_ports";
+constexpr const char *kPortVlans = "/sys/module/zorv_platform/switch0/port_vlans";
+constexpr size_t kMaxText = 1024;
+constexpr long kPage = 4096;
+constexpr size_t kRow = 16;
+
+sim::Sim *g_sim = nullptr;
+unsigned long g_board_mask = 0;
+
+void check_listing(sim::Sim &s) {
+    std::string out;
+    const long r = s.read(kPortVlans, out, 2 * kPage);
+    if (r < 0 || r >= kPage || static_cast<size_t>(r) != out.size()) std::abort();
+    if (out.size() % kRow != 0 || out.compare(0, kRow, "  vid   portmap\n") != 0) std::abort();
+    for (size_t at = kRow; at < out.size(); at += kRow) {
+        if (out[at + kRow - 1] != '\n' || out[at + 5] != ' ' || out[at + 6] != ' ') std::abort();
+        const long vid = std::strtol(out.substr(at, 5).c_str(), nullptr, 10);
+        if (vid < 0 || vid > 4095) std::abort();
+        for (size_t p = 0; p < 8; ++p) {
+            const char c = out[at + 7 + p];
+            if (c != '-' && c != 'U' && c != 'T') std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    sim::BoardConfig c;
+    const char *b = std::getenv("ZORV_FUZZ_BOARD");
+    c.variant = b && std::strcmp(b, "k70") == 0 ? hw::Variant::K70 : hw::Variant::K71;
+    g_board_mask = c.variant == hw::Variant::K70 ? 0x1F : 0x3F;
+    g_sim = new sim::Sim(c);
+    if (g_sim->load() != 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    sim::Sim &s = *g_sim;
+    size_t at = 0;
+    while (at + 3 <= size) {
+        const uint8_t selector = data[at];
+        size_t len = (data[at + 1] | static_cast<size_t>(data[at + 2]) << 8) % (kMaxText + 1);
+        if (len > size - at - 3) len = size - at - 3;
+        const std::string text(reinterpret_cast<const char *>(data + at + 3), len);
+        at += 3 + len;
+
+        const char *path = selector & 1 ? kPortVlans : kSwitchedPorts;
+        if (s.write(path, text) != static_cast<long>(text.size())) std::abort();
+
+        uint64_t malformed = 0;
+        s.with_board([&](hw::Board &bd) { malformed = bd.sw.vlan.stats().malformed_commands; });
+        if (malformed != 0) std::abort();
+        const unsigned long mask = std::strtoul(s.cat(kSwitchedPorts).c_str(), nullptr, 10);
+        if ((mask & ~g_board_mask) != 0) std::abort();
+        if (selector & 2) check_listing(s);
+    }
+    if (s.atomic_sleep_violations() != 0) std::abort();
+    return 0;
+}

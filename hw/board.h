@@ -57,7 +57,9 @@ constexpr u32 kPinFunctionPowerOn = 2u << kPinSpiShift;  // 0x00020000
 constexpr u32 kPridPowerOn = 0x0001992F;
 
 // Call power_on() before anything else: the models carry no initialisers,
-// so that a Board in static storage needs no constructor.
+// so that a Board in static storage needs no constructor. The board takes
+// no lock: like the real buses behind their host drivers, its user
+// serialises the accesses. An observer must not access the board itself.
 class Board {
 public:
     // Every model back to its power-on state for the variant. The

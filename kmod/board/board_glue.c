@@ -1,0 +1,537 @@
+// zorv_board.ko: the board a test kernel does not have.
+//
+// Exports what the board's own kernel provides to zorv_platform (the
+// Ethernet/switch driver's MDIO access, traffic report and hook pointers,
+// the I2C driver's byte transfers, the board-data record, the SPI lock) and,
+// for the test build only, the SoC register and processor-id access, all
+// served by the hardware models. Registers the network interfaces eth0 to
+// eth5, and offers the control file /proc/zorv_board/ctl: write the words of
+// a console "hw" command, read its answer.
+//
+// Module parameters set the board variant and the board-data fields, and
+// can make another driver hold a character-device major before the module
+// under test loads.
+
+#include <linux/module.h>
+#include <linux/kernel.h>
+#include <linux/moduleparam.h>
+#include <linux/spinlock.h>
+#include <linux/mutex.h>
+#include <linux/netdevice.h>
+#include <linux/etherdevice.h>
+#include <linux/rtnetlink.h>
+#include <linux/proc_fs.h>
+#include <linux/seq_file.h>
+#include <linux/uaccess.h>
+#include <linux/fs.h>
+#include <linux/string.h>
+#include <linux/slab.h>
+#include <linux/version.h>
+
+#include "kmod/board/board_model.h"
+
+static char *variant = "k71";
+module_param(variant, charp, 0444);
+MODULE_PARM_DESC(variant, "board variant: k70, k71 or k72");
+static char *board_code;
+module_param(board_code, charp, 0444);
+MODULE_PARM_DESC(board_code, "code in the board-data record (default: the variant's)");
+static char *serial = "ZV71A0001234";
+module_param(serial, charp, 0444);
+static bool raw_serial;
+module_param(raw_serial, bool, 0444);
+MODULE_PARM_DESC(raw_serial, "store a 32-character serial without its NUL");
+static char *mac = "00:1c:7e:10:20:30";
+module_param(mac, charp, 0444);
+static ushort rev = 3;
+module_param(rev, ushort, 0444);
+static unsigned char kern_idx = 1;
+module_param(kern_idx, byte, 0444);
+static uint cpu_id = 0x0001992f;
+module_param(cpu_id, uint, 0444);
+static uint take_major;
+module_param(take_major, uint, 0444);
+MODULE_PARM_DESC(take_major, "hold this character-device major (0: none)");
+
+// ---- the host drivers' services ---------------------------------------------
+
+// The host drivers serialise single bus accesses; one lock for the whole
+// model also keeps the control commands atomic against the module.
+static DEFINE_SPINLOCK(zb_bus_lock);
+
+// The SPI controller's lock, owned on the board by its flash driver.
+DEFINE_SPINLOCK(nand_spi_lock);
+EXPORT_SYMBOL(nand_spi_lock);
+
+extern unsigned char zorv_bd_g[];
+EXPORT_SYMBOL(zorv_bd_g);
+
+int (*is_switch0_member)(unsigned int port);
+EXPORT_SYMBOL(is_switch0_member);
+int (*get_switch0_pvid)(void);
+EXPORT_SYMBOL(get_switch0_pvid);
+
+int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data);
+int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data);
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
+		  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
+u32 MT7621_i2c_read_byte(u32 dev_addr, u32 reg);
+int MT7621_i2c_write_byte(u32 dev_addr, u32 reg, u32 value);
+u32 zk_mmio_read32(u32 addr);
+void zk_mmio_write32(u32 addr, u32 value);
+u32 zk_cpu_read_prid(void);
+
+int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data)
+{
+	unsigned long flags;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	*read_data = zb_mdio_read(phy_addr, phy_register);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return 1;
+}
+EXPORT_SYMBOL(mii_mgr_read);
+
+int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data)
+{
+	unsigned long flags;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	zb_mdio_write(phy_addr, phy_register, write_data);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return 1;
+}
+EXPORT_SYMBOL(mii_mgr_write);
+
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
+		  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1)
+{
+	unsigned long flags;
+	int ret;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	ret = zb_eth_stats(port, rx_frames, rx_octets, rx_zero0, rx_zero1, tx_frames, tx_octets,
+			   tx_zero0, tx_zero1);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return ret;
+}
+EXPORT_SYMBOL(upd_eth_stats);
+
+u32 MT7621_i2c_read_byte(u32 dev_addr, u32 reg)
+{
+	unsigned long flags;
+	u32 value;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	value = zb_i2c_read(dev_addr, reg);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return value;
+}
+EXPORT_SYMBOL(MT7621_i2c_read_byte);
+
+int MT7621_i2c_write_byte(u32 dev_addr, u32 reg, u32 value)
+{
+	unsigned long flags;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	zb_i2c_write(dev_addr, reg, value);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return 0;
+}
+EXPORT_SYMBOL(MT7621_i2c_write_byte);
+
+u32 zk_mmio_read32(u32 addr)
+{
+	unsigned long flags;
+	u32 value;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	value = zb_mmio_read(addr);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	return value;
+}
+EXPORT_SYMBOL(zk_mmio_read32);
+
+void zk_mmio_write32(u32 addr, u32 value)
+{
+	unsigned long flags;
+
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	zb_mmio_write(addr, value);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+}
+EXPORT_SYMBOL(zk_mmio_write32);
+
+u32 zk_cpu_read_prid(void)
+{
+	return zb_prid();
+}
+EXPORT_SYMBOL(zk_cpu_read_prid);
+
+// ---- network interfaces ---------------------------------------------------------
+
+#define ZB_NETDEVS 6
+
+static struct net_device *zb_netdev[ZB_NETDEVS];
+
+static netdev_tx_t zb_xmit(struct sk_buff *skb, struct net_device *dev)
+{
+	dev->stats.tx_dropped++;
+	dev_kfree_skb(skb);
+	return NETDEV_TX_OK;
+}
+
+static const struct net_device_ops zb_netdev_ops = {
+	.ndo_start_xmit = zb_xmit,
+};
+
+static int zb_netdev_index(const char *name)
+{
+	if (strlen(name) == 4 && !strncmp(name, "eth", 3) && name[3] >= '0' &&
+	    name[3] < '0' + ZB_NETDEVS)
+		return name[3] - '0';
+	return -1;
+}
+
+// Under rtnl. A new interface comes up running, as the Ethernet driver's
+// interfaces are on a booted board.
+static int zb_netdev_add(int i, bool running)
+{
+	struct net_device *dev;
+	char name[IFNAMSIZ];
+	int ret;
+
+	snprintf(name, sizeof(name), "eth%d", i);
+	dev = alloc_netdev(0, name, NET_NAME_PREDICTABLE, ether_setup);
+	if (!dev)
+		return -ENOMEM;
+	dev->netdev_ops = &zb_netdev_ops;
+	eth_hw_addr_random(dev);
+	ret = register_netdevice(dev);
+	if (ret) {
+		free_netdev(dev);
+		return ret;
+	}
+	zb_netdev[i] = dev;
+	if (running)
+		return dev_open(dev, NULL);
+	return 0;
+}
+
+static void zb_netdev_remove(int i)
+{
+	if (!zb_netdev[i])
+		return;
+	unregister_netdevice(zb_netdev[i]);
+	// Freed after rtnl is dropped: unregistering finishes then.
+}
+
+static int zb_cmd_netdev(int argc, char **argv, char *out, size_t size)
+{
+	int i = argc >= 2 ? zb_netdev_index(argv[1]) : -1;
+	struct net_device *dead = NULL;
+	int ret = 0;
+
+	if ((argc != 2 && argc != 3) || i < 0) {
+		scnprintf(out, size, "hw netdev: bad usage\n");
+		return 1;
+	}
+	rtnl_lock();
+	if (argc == 2) {
+		if (!zb_netdev[i])
+			scnprintf(out, size, "%s: absent\n", argv[1]);
+		else
+			scnprintf(out, size, "%s: carrier %s\n", argv[1],
+				  netif_carrier_ok(zb_netdev[i]) ? "on" : "off");
+	} else if (!strcmp(argv[2], "absent")) {
+		dead = zb_netdev[i];
+		zb_netdev_remove(i);
+		zb_netdev[i] = NULL;
+	} else if (!strcmp(argv[2], "up") || !strcmp(argv[2], "down")) {
+		bool up = !strcmp(argv[2], "up");
+
+		if (!zb_netdev[i])
+			ret = zb_netdev_add(i, up);
+		else if (up)
+			ret = dev_open(zb_netdev[i], NULL);
+		else
+			dev_close(zb_netdev[i]);
+		if (ret)
+			scnprintf(out, size, "hw netdev: %s: error %d\n", argv[1], ret);
+	} else {
+		scnprintf(out, size, "hw netdev: bad usage\n");
+		ret = 1;
+	}
+	rtnl_unlock();
+	if (dead)
+		free_netdev(dead);
+	return ret ? 1 : 0;
+}
+
+// ---- the Ethernet driver calling the hooks ---------------------------------------
+
+#define ZB_HOOK_PORTS 8
+
+static int zb_cmd_hooks(char *out, size_t size)
+{
+	int (*member)(unsigned int port) = READ_ONCE(is_switch0_member);
+	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
+	size_t len = 0;
+	unsigned int p;
+
+	if (!member)
+		len += scnprintf(out + len, size - len, "is_switch0_member: not set\n");
+	else
+		for (p = 0; p < ZB_HOOK_PORTS; p++)
+			len += scnprintf(out + len, size - len, "is_switch0_member(%u) = %d\n", p,
+					 member(p));
+	if (!pvid)
+		scnprintf(out + len, size - len, "get_switch0_pvid: not set\n");
+	else
+		scnprintf(out + len, size - len, "get_switch0_pvid() = %d\n", pvid());
+	return 0;
+}
+
+// ---- another driver holding a major ---------------------------------------------
+
+static unsigned int zb_held_major;
+
+static const struct file_operations zb_holder_fops = {
+	.owner = THIS_MODULE,
+};
+
+static int zb_hold_major(unsigned int major)
+{
+	int ret;
+
+	if (zb_held_major)
+		return -EBUSY;
+	ret = __register_chrdev(major, 0, 256, "zorv_board_holder", &zb_holder_fops);
+	if (ret < 0)
+		return ret;
+	zb_held_major = major;
+	return 0;
+}
+
+static void zb_release_major(void)
+{
+	if (zb_held_major)
+		__unregister_chrdev(zb_held_major, 0, 256, "zorv_board_holder");
+	zb_held_major = 0;
+}
+
+static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
+{
+	unsigned int major;
+	int ret;
+
+	if (argc == 3 && !strcmp(argv[1], "take") && !kstrtouint(argv[2], 0, &major) && major) {
+		ret = zb_hold_major(major);
+		if (ret) {
+			scnprintf(out, size, "hw major: take %u: error %d\n", major, ret);
+			return 1;
+		}
+		return 0;
+	}
+	if (argc == 2 && !strcmp(argv[1], "free")) {
+		zb_release_major();
+		return 0;
+	}
+	if (argc == 1) {
+		scnprintf(out, size, "major: %u held\n", zb_held_major);
+		return 0;
+	}
+	scnprintf(out, size, "hw major: bad usage\n");
+	return 1;
+}
+
+// ---- the control file -----------------------------------------------------------
+
+#define ZB_CMD_MAX 512
+#define ZB_OUT_MAX (256 * 1024)
+#define ZB_MAX_WORDS 24
+
+static DEFINE_MUTEX(zb_ctl_mutex);
+static char *zb_out;  // the last command's answer
+static size_t zb_out_len;
+static struct proc_dir_entry *zb_proc_dir;
+
+static int zb_run(int argc, char **argv)
+{
+	unsigned long flags;
+	int ret;
+
+	zb_out[0] = 0;
+	if (argc == 0)
+		return 0;
+	if (!strcmp(argv[0], "netdev"))
+		return zb_cmd_netdev(argc, argv, zb_out, ZB_OUT_MAX);
+	if (!strcmp(argv[0], "hooks"))
+		return zb_cmd_hooks(zb_out, ZB_OUT_MAX);
+	if (!strcmp(argv[0], "major"))
+		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
+	spin_lock_irqsave(&zb_bus_lock, flags);
+	ret = zb_command(argc, argv, zb_out, ZB_OUT_MAX);
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+	if (ret < 0) {
+		scnprintf(zb_out, ZB_OUT_MAX, "hw: unknown command '%s'\n", argv[0]);
+		ret = 1;
+	}
+	return ret;
+}
+
+static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t count,
+			    loff_t *pos)
+{
+	char line[ZB_CMD_MAX];
+	char *argv[ZB_MAX_WORDS];
+	char *p = line, *word;
+	int argc = 0, ret;
+
+	if (count >= sizeof(line))
+		return -EINVAL;
+	if (copy_from_user(line, ubuf, count))
+		return -EFAULT;
+	line[count] = 0;
+	while ((word = strsep(&p, " \t\n")) != NULL) {
+		if (!*word)
+			continue;
+		if (argc == ZB_MAX_WORDS)
+			return -E2BIG;
+		argv[argc++] = word;
+	}
+	mutex_lock(&zb_ctl_mutex);
+	ret = zb_run(argc, argv);
+	zb_out_len = strnlen(zb_out, ZB_OUT_MAX);
+	mutex_unlock(&zb_ctl_mutex);
+	return ret ? -EINVAL : (ssize_t)count;
+}
+
+static ssize_t zb_ctl_read(struct file *file, char __user *ubuf, size_t count, loff_t *pos)
+{
+	ssize_t ret;
+
+	mutex_lock(&zb_ctl_mutex);
+	ret = simple_read_from_buffer(ubuf, count, pos, zb_out, zb_out_len);
+	mutex_unlock(&zb_ctl_mutex);
+	return ret;
+}
+
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 6, 0)
+static const struct proc_ops zb_ctl_ops = {
+	.proc_read = zb_ctl_read,
+	.proc_write = zb_ctl_write,
+	.proc_lseek = default_llseek,
+};
+#else
+static const struct file_operations zb_ctl_ops = {
+	.owner = THIS_MODULE,
+	.read = zb_ctl_read,
+	.write = zb_ctl_write,
+	.llseek = default_llseek,
+};
+#endif
+
+// ---- load and unload -------------------------------------------------------------
+
+static int zb_parse_mac(const char *text, unsigned char out[6])
+{
+	unsigned int b[6];
+	int i;
+
+	if (sscanf(text, "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6)
+		return -EINVAL;
+	for (i = 0; i < 6; i++) {
+		if (b[i] > 0xff)
+			return -EINVAL;
+		out[i] = b[i];
+	}
+	return 0;
+}
+
+static void zb_netdevs_remove(void)
+{
+	struct net_device *dead[ZB_NETDEVS];
+	int i;
+
+	rtnl_lock();
+	for (i = 0; i < ZB_NETDEVS; i++) {
+		dead[i] = zb_netdev[i];
+		zb_netdev_remove(i);
+		zb_netdev[i] = NULL;
+	}
+	rtnl_unlock();
+	for (i = 0; i < ZB_NETDEVS; i++)
+		if (dead[i])
+			free_netdev(dead[i]);
+}
+
+static int __init zb_init(void)
+{
+	struct zb_config cfg = {0};
+	int i, ret;
+
+	if (!strcmp(variant, "k70"))
+		cfg.variant = 0;
+	else if (!strcmp(variant, "k71"))
+		cfg.variant = 1;
+	else if (!strcmp(variant, "k72"))
+		cfg.variant = 2;
+	else
+		return -EINVAL;
+	cfg.board_code = board_code ? board_code : variant;
+	cfg.serial = serial;
+	cfg.raw_serial = raw_serial;
+	cfg.rev = rev;
+	cfg.kern_idx = kern_idx;
+	cfg.cpu_id = cpu_id;
+	if (zb_parse_mac(mac, cfg.mac))
+		return -EINVAL;
+
+	zb_out = vzalloc(ZB_OUT_MAX);
+	if (!zb_out)
+		return -ENOMEM;
+	zb_power_on(&cfg);
+
+	rtnl_lock();
+	for (i = 0, ret = 0; i < ZB_NETDEVS && !ret; i++)
+		ret = zb_netdev_add(i, true);
+	rtnl_unlock();
+	if (ret)
+		goto fail;
+	if (take_major) {
+		ret = zb_hold_major(take_major);
+		if (ret)
+			goto fail;
+	}
+	zb_proc_dir = proc_mkdir("zorv_board", NULL);
+	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops)) {
+		ret = -ENOMEM;
+		goto fail;
+	}
+	return 0;
+
+fail:
+	if (zb_proc_dir)
+		remove_proc_subtree("zorv_board", NULL);
+	zb_release_major();
+	zb_netdevs_remove();
+	vfree(zb_out);
+	return ret;
+}
+
+static void __exit zb_exit(void)
+{
+	remove_proc_subtree("zorv_board", NULL);
+	zb_release_major();
+	zb_netdevs_remove();
+	vfree(zb_out);
+}
+
+module_init(zb_init);
+module_exit(zb_exit);
+
+// The board model is part of the same proprietary project as the module it
+// serves, so it keeps to the kernel's non-GPL interfaces as well.
+MODULE_LICENSE("Proprietary");
+MODULE_DESCRIPTION("Board hardware model for zorv_platform tests");

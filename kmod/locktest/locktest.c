@@ -1,0 +1,99 @@
+// zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
+// ownership word through its two exports, as a driver on the board would.
+//
+// mode=basic: take with `owner`, then with `other`, then with `owner` again,
+// and log the three answers. mode=race: `threads` kernel threads released
+// at once each take the word with its own owner id; the log names how many
+// got it (exactly one must) and who. release=1 frees the word on unload.
+
+#include <linux/module.h>
+#include <linux/kernel.h>
+#include <linux/kthread.h>
+#include <linux/completion.h>
+#include <linux/atomic.h>
+#include <linux/delay.h>
+
+s32 ath_phy_sw_lock(s32 owner);
+void ath_phy_sw_unlock(void);
+
+static char *mode = "basic";
+module_param(mode, charp, 0444);
+static int owner = 5;
+module_param(owner, int, 0444);
+static int other = 7;
+module_param(other, int, 0444);
+static int threads = 4;
+module_param(threads, int, 0444);
+static bool release;
+module_param(release, bool, 0444);
+
+#define LT_MAX_THREADS 16
+
+static atomic_t lt_go;
+static atomic_t lt_done;
+static atomic_t lt_winners;
+static atomic_t lt_winner;
+static DECLARE_COMPLETION(lt_all_done);
+
+static int lt_taker(void *data)
+{
+	s32 id = (s32)(long)data;
+
+	while (!atomic_read(&lt_go))
+		cpu_relax();
+	if (ath_phy_sw_lock(id) == 0) {
+		atomic_inc(&lt_winners);
+		atomic_set(&lt_winner, id);
+	}
+	if (atomic_inc_return(&lt_done) == threads)
+		complete(&lt_all_done);
+	return 0;
+}
+
+static int __init lt_init(void)
+{
+	int i;
+
+	if (!strcmp(mode, "basic")) {
+		s32 a = ath_phy_sw_lock(owner);
+		s32 b = ath_phy_sw_lock(other);
+		s32 c = ath_phy_sw_lock(owner);
+
+		pr_info("zorv_locktest: lock(%d)=%d lock(%d)=%d lock(%d)=%d\n", owner, a, other, b,
+			owner, c);
+		return 0;
+	}
+	if (strcmp(mode, "race") || threads < 1 || threads > LT_MAX_THREADS)
+		return -EINVAL;
+	for (i = 0; i < threads; i++) {
+		struct task_struct *t = kthread_run(lt_taker, (void *)(long)(100 + i),
+						    "zorv_lt%d", i);
+
+		if (IS_ERR(t)) {
+			// Those already started must finish before the module can go.
+			atomic_set(&lt_go, 1);
+			threads = i;
+			if (i)
+				wait_for_completion(&lt_all_done);
+			return PTR_ERR(t);
+		}
+	}
+	msleep(20);  // let every taker reach its spin
+	atomic_set(&lt_go, 1);
+	wait_for_completion(&lt_all_done);
+	pr_info("zorv_locktest: race of %d: %d winner(s), holder %d\n", threads,
+		atomic_read(&lt_winners), atomic_read(&lt_winner));
+	return 0;
+}
+
+static void __exit lt_exit(void)
+{
+	if (release)
+		ath_phy_sw_unlock();
+}
+
+module_init(lt_init);
+module_exit(lt_exit);
+
+MODULE_LICENSE("Proprietary");
+MODULE_DESCRIPTION("Ownership-word client for zorv_platform tests");

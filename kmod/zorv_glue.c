@@ -1,0 +1,641 @@
+// The kernel side of the module's platform interface.
+//
+// This is the only file of zorv_platform.ko that sees kernel headers. Every
+// zk_* call of the module lands here and becomes the kernel call it is named
+// after. The module's own records (attributes, object types, proc and device
+// operations) are plain C++ data; the kernel wants its own structures, so
+// this file keeps small fixed pools of kernel structures that stand for
+// them, and hands the module back exactly the pointers it registered.
+//
+// Written for 6.1 and kept buildable on 3.10 (the board's kernel): where the
+// two differ (kobject default attributes, proc operations, seq_vprintf) a
+// version check keeps both forms.
+
+#include <linux/version.h>
+#include <linux/module.h>
+#include <linux/kernel.h>
+#include <linux/kobject.h>
+#include <linux/sysfs.h>
+#include <linux/proc_fs.h>
+#include <linux/seq_file.h>
+#include <linux/fs.h>
+#include <linux/kthread.h>
+#include <linux/sched.h>
+#include <linux/delay.h>
+#include <linux/spinlock.h>
+#include <linux/jiffies.h>
+#include <linux/netdevice.h>
+#include <linux/uaccess.h>
+#include <linux/string.h>
+#include <net/net_namespace.h>
+
+#include "zk_layout.h"
+#include "platform/module_record.h"
+
+// core/startup.h and the ownership word's exports, as C sees them.
+int zorv_sysinfo_init(void);
+void zorv_sysinfo_exit(void);
+s32 ath_phy_sw_lock(s32 owner);
+void ath_phy_sw_unlock(void);
+
+// The module keeps spinlocks as zero-filled storage that it never
+// initialises; that is an unlocked lock only without lock debugging.
+#if defined(CONFIG_DEBUG_SPINLOCK) || defined(CONFIG_DEBUG_LOCK_ALLOC) || defined(CONFIG_PREEMPT_RT)
+#error "zero-filled spinlock storage is not an unlocked spinlock_t on this kernel configuration"
+#endif
+
+_Static_assert(sizeof(struct kobject) == ZK_KOBJECT_SIZE, "layout header is stale: kobject size");
+_Static_assert(__alignof__(struct kobject) == ZK_KOBJECT_ALIGN, "layout header is stale: kobject align");
+_Static_assert(sizeof(spinlock_t) == ZK_SPINLOCK_SIZE, "layout header is stale: spinlock size");
+_Static_assert(__alignof__(spinlock_t) == ZK_SPINLOCK_ALIGN, "layout header is stale: spinlock align");
+
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 2, 0)
+#define ZK_HAVE_DEFAULT_GROUPS 1
+#endif
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 6, 0)
+#define ZK_HAVE_PROC_OPS 1
+#endif
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 17, 0)
+#define zk_pde_data(inode) pde_data(inode)
+#else
+#define zk_pde_data(inode) PDE_DATA(inode)
+#endif
+
+// ---- the module's records, as the C++ side lays them out -----------------
+
+struct zk_kobject;
+struct zk_inode;
+struct zk_file;
+struct zk_seq_file;
+
+struct zk_attribute {
+	const char *name;
+	u16 mode;
+};
+
+struct zk_sysfs_ops {
+	ssize_t (*show)(struct zk_kobject *kobj, struct zk_attribute *attr, char *page);
+	ssize_t (*store)(struct zk_kobject *kobj, struct zk_attribute *attr, const char *buf,
+			 size_t count);
+};
+
+struct zk_kobj_type {
+	void (*release)(struct zk_kobject *kobj);
+	const struct zk_sysfs_ops *sysfs_ops;
+	struct zk_attribute *const *default_attrs;
+};
+
+struct zk_proc_ops {
+	int (*open)(struct zk_inode *inode, struct zk_file *file);
+};
+
+struct zk_file_operations {
+	long (*unlocked_ioctl)(struct zk_file *file, unsigned int cmd, unsigned long arg);
+};
+
+// Every entry point the glue implements, declared once so the compiler
+// checks the definitions below against the same prototypes.
+struct kobject *zk_this_module_kobject(void);
+void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ktype);
+int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...);
+void zk_kobject_put(struct kobject *kobj);
+struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
+					   struct proc_dir_entry *parent,
+					   const struct zk_proc_ops *ops, void *data);
+void zk_remove_proc_entry(const char *name, struct proc_dir_entry *parent);
+int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v), void *data);
+void zk_seq_printf(struct seq_file *m, const char *fmt, ...);
+int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
+		       const char *name, const struct zk_file_operations *fops);
+void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
+			  const char *name);
+struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
+					      const char *name);
+int zk_wake_up_process(struct task_struct *task);
+int zk_kthread_stop(struct task_struct *task);
+int zk_kthread_should_stop(void);
+void zk_msleep(unsigned int msecs);
+unsigned long zk_spin_lock_irqsave(spinlock_t *lock);
+void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags);
+u64 zk_get_jiffies_64(void);
+void zk_udelay(unsigned long usecs);
+void zk_mdelay(unsigned long msecs);
+int zk_printk(const char *fmt, ...);
+int zk_snprintf(char *buf, size_t size, const char *fmt, ...);
+int zk_scnprintf(char *buf, size_t size, const char *fmt, ...);
+long zk_simple_strtol(const char *cp, char **endp, unsigned int base);
+struct net_device *zk_dev_get_by_name(const char *name);
+int zk_netif_running(const struct net_device *dev);
+void zk_netif_carrier_on(struct net_device *dev);
+void zk_netif_carrier_off(struct net_device *dev);
+void zk_dev_put(struct net_device *dev);
+unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n);
+unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n);
+
+// ---- kernel objects and sysfs -------------------------------------------
+
+// Files the whole tree can have, and directories it can hold at once.
+#define ZK_MAX_ATTRS 64
+#define ZK_MAX_OBJS 16
+#define ZK_MAX_ATTRS_PER_OBJ 24
+#define ZK_MAX_NAME 32
+
+// One kernel attribute per module attribute: the module's dispatchers find
+// their record from the zk_attribute pointer, so that is what they get back.
+struct zk_attr_map {
+	struct attribute kattr;
+	struct zk_attribute *zattr;
+};
+
+// One kernel object type per object: the module may install a different
+// default list in a shared type before each add, and the kernel keeps
+// reading the type until the object is gone.
+struct zk_obj_slot {
+	struct kobject *kobj;
+	struct zk_kobj_type *ztype;
+	struct kobj_type ktype;
+	struct attribute *attrs[ZK_MAX_ATTRS_PER_OBJ + 1];
+#ifdef ZK_HAVE_DEFAULT_GROUPS
+	struct attribute_group group;
+	const struct attribute_group *groups[2];
+#endif
+};
+
+static struct zk_attr_map zk_attr_maps[ZK_MAX_ATTRS];
+static struct zk_obj_slot zk_obj_slots[ZK_MAX_OBJS];
+static DEFINE_SPINLOCK(zk_pool_lock);
+
+static struct zk_obj_slot *zk_slot_of(const struct kobject *kobj)
+{
+	int i;
+
+	for (i = 0; i < ZK_MAX_OBJS; i++)
+		if (zk_obj_slots[i].kobj == kobj)
+			return &zk_obj_slots[i];
+	return NULL;
+}
+
+static struct attribute *zk_kattr_of(struct zk_attribute *zattr)
+{
+	struct zk_attr_map *free_map = NULL;
+	unsigned long flags;
+	int i;
+
+	spin_lock_irqsave(&zk_pool_lock, flags);
+	for (i = 0; i < ZK_MAX_ATTRS; i++) {
+		if (zk_attr_maps[i].zattr == zattr) {
+			spin_unlock_irqrestore(&zk_pool_lock, flags);
+			return &zk_attr_maps[i].kattr;
+		}
+		if (!zk_attr_maps[i].zattr && !free_map)
+			free_map = &zk_attr_maps[i];
+	}
+	if (free_map) {
+		free_map->zattr = zattr;
+		free_map->kattr.name = zattr->name;
+		free_map->kattr.mode = zattr->mode;
+		sysfs_attr_init(&free_map->kattr);
+	}
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
+	return free_map ? &free_map->kattr : NULL;
+}
+
+static ssize_t zk_sysfs_show(struct kobject *kobj, struct attribute *kattr, char *page)
+{
+	struct zk_attr_map *map = container_of(kattr, struct zk_attr_map, kattr);
+	struct zk_obj_slot *slot = zk_slot_of(kobj);
+
+	if (!slot || !slot->ztype->sysfs_ops || !slot->ztype->sysfs_ops->show)
+		return -EIO;
+	return slot->ztype->sysfs_ops->show((struct zk_kobject *)kobj, map->zattr, page);
+}
+
+static ssize_t zk_sysfs_store(struct kobject *kobj, struct attribute *kattr, const char *buf,
+			      size_t count)
+{
+	struct zk_attr_map *map = container_of(kattr, struct zk_attr_map, kattr);
+	struct zk_obj_slot *slot = zk_slot_of(kobj);
+
+	if (!slot || !slot->ztype->sysfs_ops || !slot->ztype->sysfs_ops->store)
+		return -EIO;
+	return slot->ztype->sysfs_ops->store((struct zk_kobject *)kobj, map->zattr, buf, count);
+}
+
+static const struct sysfs_ops zk_sysfs_ops = {
+	.show = zk_sysfs_show,
+	.store = zk_sysfs_store,
+};
+
+static void zk_kobj_release(struct kobject *kobj)
+{
+	struct zk_obj_slot *slot = zk_slot_of(kobj);
+	struct zk_kobj_type *ztype;
+	unsigned long flags;
+
+	if (!slot)
+		return;
+	ztype = slot->ztype;
+	spin_lock_irqsave(&zk_pool_lock, flags);
+	memset(slot, 0, sizeof(*slot));
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
+	if (ztype->release)
+		ztype->release((struct zk_kobject *)kobj);
+}
+
+struct kobject *zk_this_module_kobject(void)
+{
+	return &THIS_MODULE->mkobj.kobj;
+}
+
+void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
+{
+	struct zk_obj_slot *slot = NULL;
+	unsigned long flags;
+	int i;
+
+	spin_lock_irqsave(&zk_pool_lock, flags);
+	for (i = 0; i < ZK_MAX_OBJS && !slot; i++)
+		if (!zk_obj_slots[i].kobj)
+			slot = &zk_obj_slots[i];
+	if (slot) {
+		slot->kobj = kobj;
+		slot->ztype = ztype;
+		slot->ktype.release = zk_kobj_release;
+		slot->ktype.sysfs_ops = &zk_sysfs_ops;
+	}
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
+	// Module storage is reused across the objects' lives; the kernel wants
+	// a zeroed kobject for every init.
+	memset(kobj, 0, sizeof(*kobj));
+	if (!slot) {
+		pr_err("zorv_platform: no room for another kernel object\n");
+		return;
+	}
+	kobject_init(kobj, &slot->ktype);
+}
+
+int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...)
+{
+	struct zk_obj_slot *slot = zk_slot_of(kobj);
+	struct zk_attribute *const *list;
+	char name[ZK_MAX_NAME];
+	va_list args;
+	int n = 0;
+
+	if (!slot)
+		return -ENOMEM;
+	// The kernel creates the default files at add time, from the list the
+	// type holds now.
+	list = slot->ztype->default_attrs;
+	for (; list && *list; list++) {
+		struct attribute *kattr = zk_kattr_of(*list);
+
+		if (!kattr || n == ZK_MAX_ATTRS_PER_OBJ)
+			return -ENOMEM;
+		slot->attrs[n++] = kattr;
+	}
+	slot->attrs[n] = NULL;
+#ifdef ZK_HAVE_DEFAULT_GROUPS
+	slot->group.attrs = slot->attrs;
+	slot->groups[0] = &slot->group;
+	slot->groups[1] = NULL;
+	slot->ktype.default_groups = slot->groups;
+#else
+	slot->ktype.default_attrs = slot->attrs;
+#endif
+	va_start(args, fmt);
+	vsnprintf(name, sizeof(name), fmt, args);
+	va_end(args);
+	return kobject_add(kobj, parent, "%s", name);
+}
+
+void zk_kobject_put(struct kobject *kobj)
+{
+	kobject_put(kobj);
+}
+
+// ---- procfs single-record sequence files -----------------------------------
+
+#define ZK_MAX_PROC 4
+
+struct zk_proc_slot {
+	const struct zk_proc_ops *zops;
+#ifdef ZK_HAVE_PROC_OPS
+	struct proc_ops pops;
+#else
+	struct file_operations fops;
+#endif
+};
+
+struct zk_show_slot {
+	int (*show)(struct zk_seq_file *m, void *v);
+	void *data;
+};
+
+static struct zk_proc_slot zk_proc_slots[ZK_MAX_PROC];
+static struct zk_show_slot zk_show_slots[ZK_MAX_PROC];
+
+static int zk_proc_open(struct inode *inode, struct file *file)
+{
+	struct zk_proc_slot *slot = zk_pde_data(inode);
+
+	return slot->zops->open((struct zk_inode *)inode, (struct zk_file *)file);
+}
+
+struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
+					   struct proc_dir_entry *parent,
+					   const struct zk_proc_ops *zops, void *data)
+{
+	struct zk_proc_slot *slot = NULL;
+	int i;
+
+	(void)data;  // the module's open finds its data without it
+	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
+		if (!zk_proc_slots[i].zops || zk_proc_slots[i].zops == zops)
+			slot = &zk_proc_slots[i];
+	if (!slot)
+		return NULL;
+	slot->zops = zops;
+#ifdef ZK_HAVE_PROC_OPS
+	slot->pops.proc_open = zk_proc_open;
+	slot->pops.proc_read = seq_read;
+	slot->pops.proc_lseek = seq_lseek;
+	slot->pops.proc_release = single_release;
+	return proc_create_data(name, mode, parent, &slot->pops, slot);
+#else
+	slot->fops.owner = THIS_MODULE;
+	slot->fops.open = zk_proc_open;
+	slot->fops.read = seq_read;
+	slot->fops.llseek = seq_lseek;
+	slot->fops.release = single_release;
+	return proc_create_data(name, mode, parent, &slot->fops, slot);
+#endif
+}
+
+void zk_remove_proc_entry(const char *name, struct proc_dir_entry *parent)
+{
+	remove_proc_entry(name, parent);
+}
+
+static int zk_seq_show(struct seq_file *m, void *v)
+{
+	struct zk_show_slot *slot = m->private;
+
+	return slot->show((struct zk_seq_file *)m, v);
+}
+
+int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v), void *data)
+{
+	struct zk_show_slot *slot = NULL;
+	int i;
+
+	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
+		if (!zk_show_slots[i].show || (zk_show_slots[i].show == show &&
+					       zk_show_slots[i].data == data))
+			slot = &zk_show_slots[i];
+	if (!slot)
+		return -ENOMEM;
+	slot->data = data;
+	slot->show = show;
+	return single_open(file, zk_seq_show, slot);
+}
+
+void zk_seq_printf(struct seq_file *m, const char *fmt, ...)
+{
+	va_list args;
+
+	va_start(args, fmt);
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(3, 19, 0)
+	seq_vprintf(m, fmt, args);
+#else
+	{
+		char line[256];
+
+		vscnprintf(line, sizeof(line), fmt, args);
+		seq_puts(m, line);
+	}
+#endif
+	va_end(args);
+}
+
+// ---- character devices ------------------------------------------------------
+
+#define ZK_MAX_CHRDEV 2
+
+struct zk_chrdev_slot {
+	unsigned int major;
+	const struct zk_file_operations *zfops;
+};
+
+static struct zk_chrdev_slot zk_chrdev_slots[ZK_MAX_CHRDEV];
+
+static long zk_chrdev_ioctl(struct file *file, unsigned int cmd, unsigned long arg)
+{
+	unsigned int major = imajor(file_inode(file));
+	int i;
+
+	for (i = 0; i < ZK_MAX_CHRDEV; i++)
+		if (zk_chrdev_slots[i].zfops && zk_chrdev_slots[i].major == major)
+			return zk_chrdev_slots[i].zfops->unlocked_ioctl((struct zk_file *)file, cmd,
+									 arg);
+	return -ENOTTY;
+}
+
+static const struct file_operations zk_chrdev_fops = {
+	.owner = THIS_MODULE,
+	.unlocked_ioctl = zk_chrdev_ioctl,
+};
+
+int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
+		       const char *name, const struct zk_file_operations *zfops)
+{
+	struct zk_chrdev_slot *slot = NULL;
+	int i, ret;
+
+	for (i = 0; i < ZK_MAX_CHRDEV && !slot; i++)
+		if (!zk_chrdev_slots[i].zfops)
+			slot = &zk_chrdev_slots[i];
+	if (!slot)
+		return -ENOMEM;
+	ret = __register_chrdev(major, baseminor, count, name, &zk_chrdev_fops);
+	if (ret < 0)
+		return ret;
+	slot->major = major ? major : (unsigned int)ret;
+	slot->zfops = zfops;
+	return ret;
+}
+
+void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
+			  const char *name)
+{
+	int i;
+
+	__unregister_chrdev(major, baseminor, count, name);
+	for (i = 0; i < ZK_MAX_CHRDEV; i++)
+		if (zk_chrdev_slots[i].zfops && zk_chrdev_slots[i].major == major)
+			memset(&zk_chrdev_slots[i], 0, sizeof(zk_chrdev_slots[i]));
+}
+
+// ---- kernel threads and sleeping -----------------------------------------
+
+struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
+					      const char *name)
+{
+	struct task_struct *task = kthread_create_on_node(fn, data, node, "%s", name);
+
+	return IS_ERR(task) ? NULL : task;
+}
+
+int zk_wake_up_process(struct task_struct *task)
+{
+	return wake_up_process(task);
+}
+
+int zk_kthread_stop(struct task_struct *task)
+{
+	return kthread_stop(task);
+}
+
+int zk_kthread_should_stop(void)
+{
+	return kthread_should_stop();
+}
+
+void zk_msleep(unsigned int msecs)
+{
+	msleep(msecs);
+}
+
+// ---- spinlocks ------------------------------------------------------------
+
+unsigned long zk_spin_lock_irqsave(spinlock_t *lock)
+{
+	unsigned long flags;
+
+	spin_lock_irqsave(lock, flags);
+	return flags;
+}
+
+void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags)
+{
+	spin_unlock_irqrestore(lock, flags);
+}
+
+// ---- time -------------------------------------------------------------------
+
+u64 zk_get_jiffies_64(void)
+{
+	return get_jiffies_64();
+}
+
+void zk_udelay(unsigned long usecs)
+{
+	udelay(usecs);
+}
+
+void zk_mdelay(unsigned long msecs)
+{
+	mdelay(msecs);
+}
+
+// ---- log and text ----------------------------------------------------------
+
+int zk_printk(const char *fmt, ...)
+{
+	va_list args;
+	int n;
+
+	// The format carries its own level prefix, or none.
+	va_start(args, fmt);
+	n = vprintk(fmt, args);
+	va_end(args);
+	return n;
+}
+
+int zk_snprintf(char *buf, size_t size, const char *fmt, ...)
+{
+	va_list args;
+	int n;
+
+	va_start(args, fmt);
+	n = vsnprintf(buf, size, fmt, args);
+	va_end(args);
+	return n;
+}
+
+int zk_scnprintf(char *buf, size_t size, const char *fmt, ...)
+{
+	va_list args;
+	int n;
+
+	va_start(args, fmt);
+	n = vscnprintf(buf, size, fmt, args);
+	va_end(args);
+	return n;
+}
+
+long zk_simple_strtol(const char *cp, char **endp, unsigned int base)
+{
+	return simple_strtol(cp, endp, base);
+}
+
+// ---- network devices (initial namespace) ---------------------------------
+
+struct net_device *zk_dev_get_by_name(const char *name)
+{
+	return dev_get_by_name(&init_net, name);
+}
+
+int zk_netif_running(const struct net_device *dev)
+{
+	return netif_running(dev);
+}
+
+void zk_netif_carrier_on(struct net_device *dev)
+{
+	netif_carrier_on(dev);
+}
+
+void zk_netif_carrier_off(struct net_device *dev)
+{
+	netif_carrier_off(dev);
+}
+
+void zk_dev_put(struct net_device *dev)
+{
+	dev_put(dev);
+}
+
+// ---- user memory ------------------------------------------------------------
+
+unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n)
+{
+	return copy_from_user(to, (const void __user *)from, n);
+}
+
+unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n)
+{
+	return copy_to_user((void __user *)to, from, n);
+}
+
+// ---- the module record -------------------------------------------------------
+
+// A positive result (unknown board) keeps the module loaded with a warning
+// from the loader, as the board's kernel does.
+static int __init zk_module_init(void)
+{
+	return zorv_sysinfo_init();
+}
+
+static void __exit zk_module_exit(void)
+{
+	zorv_sysinfo_exit();
+}
+
+module_init(zk_module_init);
+module_exit(zk_module_exit);
+
+EXPORT_SYMBOL(ath_phy_sw_lock);
+EXPORT_SYMBOL(ath_phy_sw_unlock);
+
+MODULE_LICENSE(ZORV_MODULE_LICENSE);

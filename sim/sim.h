@@ -50,7 +50,10 @@ struct Leftovers {
     int chrdevs = 0;       // registered majors of the module
     int threads = 0;       // kthreads not yet stopped/ended
     bool hooks_set = false;
-    bool any() const { return kobjects || proc_entries || chrdevs || threads || hooks_set; }
+    int netdev_refs = 0;  // references taken with dev_get_by_name and not dropped
+    bool any() const {
+        return kobjects || proc_entries || chrdevs || threads || hooks_set || netdev_refs;
+    }
 };
 
 class UserMemory;
@@ -70,6 +73,10 @@ public:
     int unload();  // 0, -ENOENT when not loaded, -EBUSY while the device is open
     bool loaded() const;
     ModuleInfo modinfo() const;
+    // The loader with a stand-in module: `init` runs in module context as
+    // the module's start-up would, `exit` at unload. For exercising the
+    // kernel itself without the module's code.
+    int load_with(std::function<int()> init, std::function<void()> exit = nullptr);
 
     // ---- files: sysfs and procfs (results are byte counts or -errno) ----
     long read(const std::string &path, std::string &out, size_t count = 4096, long offset = 0);
@@ -115,6 +122,9 @@ public:
     // ---- the hardware side, under the host drivers' bus lock ----
     void with_board(const std::function<void(hw::Board &)> &fn);
     hw::Board &board_unlocked();  // only while no module thread can run
+    // Called for every bus access as it happens (the board's observer);
+    // null switches it off. Do not call back into the Sim from `fn`.
+    void set_trace(std::function<void(const hw::Access &)> fn);
 
     // ---- what the kernel noticed ----
     Leftovers leftovers() const;
@@ -123,7 +133,8 @@ public:
     uint64_t busy_delay_ns() const;            // modeled time spent in udelay/mdelay
     void reset_time_stats();
 
-    // The Ethernet driver's side: call the hooks as it would.
+    // The Ethernet driver's side: call the hooks as it would; -1 while the
+    // hook is not set. hooks_installed: both are set.
     bool hooks_installed() const;
     int call_is_switch0_member(unsigned port);
     int call_get_switch0_pvid();

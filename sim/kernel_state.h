@@ -1,0 +1,221 @@
+// Internal state of the userspace kernel, shared by the files of sim/.
+//
+// There is one simulated kernel per process (the module's storage is
+// static), so its parts are process-wide objects; a Sim resets them when it
+// boots and when it goes away.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hw/board.h"
+#include "platform/kernel.h"
+#include "sim/sim.h"
+
+namespace sim {
+namespace detail {
+
+// Error numbers the simulated kernel returns beyond platform/errno.h.
+constexpr int kEINTR = 4;
+constexpr int kENXIO = 6;
+constexpr int kEBADF = 9;
+constexpr int kENOMEM = 12;
+constexpr int kEFAULT = 14;
+constexpr int kEBUSY = 16;
+constexpr int kEEXIST = 17;
+constexpr int kENODEV = 19;
+constexpr int kENOTDIR = 20;
+constexpr int kEISDIR = 21;
+constexpr int kEINVAL = 22;
+constexpr int kENOTTY = 25;
+constexpr int kESPIPE = 29;
+constexpr int kEACCES = 13;
+constexpr int kEIO = 5;
+constexpr int kENOENT = 2;
+
+constexpr size_t kPageSize = ZK_PAGE_SIZE;
+
+// ---- printk ------------------------------------------------------------------
+
+void log_line(int level, const std::string &text);
+void log_reset();
+std::vector<LogLine> log_snapshot();
+
+// ---- the file tree (/sys, /proc, /dev) ----------------------------------------
+
+enum class NodeKind { Dir, SysfsFile, ProcFile, DevNode };
+
+struct Node {
+    std::string name;
+    NodeKind kind = NodeKind::Dir;
+    unsigned mode = 0755;
+    Node *parent = nullptr;
+    std::vector<std::shared_ptr<Node>> children;  // creation order
+    bool removed = false;                         // unlinked; open files see -ENODEV
+    zk_kobject *kobj = nullptr;                   // directory of an object, or a file's object
+    zk_attribute *attr = nullptr;                 // sysfs file
+    zk_proc_dir_entry *pde = nullptr;             // /proc file
+    unsigned major = 0, minor = 0;                // device node
+};
+
+struct Tree {
+    std::mutex mu;  // the shape of the tree and the object table
+    // Handler calls hold this shared; removing files holds it exclusively,
+    // so a file never goes away under a running show or store.
+    std::shared_mutex active;
+    std::shared_ptr<Node> root;
+};
+Tree &tree();
+
+void tree_reset();
+std::vector<std::string> split_path(const std::string &path);
+// Caller holds tree().mu.
+std::shared_ptr<Node> lookup_locked(const std::string &path);
+std::shared_ptr<Node> child_locked(Node *dir, const std::string &name);
+std::shared_ptr<Node> add_child_locked(Node *dir, const std::string &name, NodeKind kind,
+                                       unsigned mode);
+// Unlinks `node` and everything below it; objects whose directory goes with
+// it stay in the object table without one.
+void remove_node_locked(Node *node);
+
+// The module's own directory.
+void module_dir_create(const std::string &name);
+void module_dir_remove();
+bool module_dir_present();
+
+// Kernel objects tracked by address.
+struct KObj {
+    zk_kobj_type *ktype = nullptr;
+    int refs = 0;
+    std::string name;
+    Node *dir = nullptr;  // null while not in sysfs
+    bool added = false;
+    zk_kobject *parent = nullptr;  // a tracked object, or null
+};
+// Caller holds tree().mu.
+KObj *kobj_find_locked(zk_kobject *kobj);
+void kobj_reset();
+int kobj_live_count();
+
+// ---- fault injection ---------------------------------------------------------
+
+struct Faults {
+    std::mutex mu;
+    int kobject_add_countdown = 0;  // 0: none armed
+    int kobject_add_err = 0;
+    bool proc_create = false;
+    bool kthread_create = false;
+};
+Faults &faults();
+
+// ---- procfs ------------------------------------------------------------------
+
+void proc_reset();
+int proc_live_count();
+
+// ---- open files -------------------------------------------------------------
+
+struct OpenFile;
+int file_open(const std::string &path, bool rd, bool wr, std::unique_ptr<OpenFile> &out);
+long file_read(OpenFile &f, std::string &out, size_t count);
+long file_write(OpenFile &f, const std::string &data);
+long file_lseek(OpenFile &f, long offset);
+long file_ioctl(OpenFile &f, unsigned cmd, unsigned long arg);
+void file_close(std::unique_ptr<OpenFile> &f);
+
+// ---- character devices --------------------------------------------------------
+
+struct ChrdevRegion {
+    unsigned major, baseminor, count;
+    std::string name;
+    const zk_file_operations *fops;
+    bool module_owned;
+};
+struct Chrdevs {
+    std::mutex mu;
+    std::vector<ChrdevRegion> regions;
+};
+Chrdevs &chrdevs();
+void chrdev_reset();
+int chrdev_module_count();
+void chrdev_take_major(unsigned major);
+
+// ---- the module's life -----------------------------------------------------------
+
+struct ModuleState {
+    std::mutex mu;
+    bool live = false;    // initialising or loaded: a device open may pin it
+    bool loaded = false;
+    int refs = 0;         // open device files of the module
+    std::function<void()> exit;
+};
+ModuleState &module_state();
+bool module_try_get();
+void module_put();
+
+// ---- scheduling, the virtual clock, CPU state --------------------------------------
+
+u64 initial_jiffies(unsigned hz);
+u64 msecs_to_jiffies(u64 ms, unsigned hz);
+void sched_reset(unsigned hz, u64 jiffies);
+void sched_set_jiffies(u64 value);
+u64 sched_jiffies();
+unsigned sched_hz();
+void sched_tick(u64 jiffies);
+void sched_wait_idle();
+// Stops every thread still alive (destructor, failed boots).
+void sched_stop_all();
+void sched_join_all();
+int sched_live_threads();
+
+struct TimeStats {
+    std::atomic<u64> sleep_violations{0};
+    std::atomic<u64> longest_irq_off_ns{0};
+    std::atomic<u64> busy_delay_ns{0};
+};
+TimeStats &time_stats();
+// Modeled time spent by the calling thread (busy delays and bus accesses).
+void cpu_add_time(u64 ns);
+void spinlock_reset_global(zk_spinlock *lock);
+
+// ---- host side ----------------------------------------------------------------
+
+struct Host {
+    std::mutex bus;  // the host drivers serialise single accesses
+    std::unique_ptr<hw::Board> board;
+    std::mutex trace_mu;
+    std::function<void(const hw::Access &)> trace;
+};
+Host &host();
+void host_boot(const BoardConfig &config);
+void host_shutdown();
+void host_set_trace(std::function<void(const hw::Access &)> fn);
+void fill_board_record(const BoardConfig &config, u8 *record);
+
+// ---- netdevs ----------------------------------------------------------------------
+
+void netdev_reset(hw::Variant variant);
+int netdev_refs();
+void netdev_add(const std::string &name, bool running);
+void netdev_remove(const std::string &name);
+bool netdev_set_running(const std::string &name, bool running);
+bool netdev_exists(const std::string &name);
+bool netdev_carrier(const std::string &name);
+
+// ---- user memory ------------------------------------------------------------------
+
+UserMemory &user_memory();
+void user_memory_reset();
+
+}  // namespace detail
+}  // namespace sim

@@ -18,6 +18,19 @@ namespace {
 
 const char *const kFiles[] = {
     "switch0/lock",
+    "eth0/power",
+    "eth4/power",
+    "eth5/power",
+    "eth0/change_sda",
+    "eth3/change_sda",
+    "eth5/change_sda",
+    "eth0/led",
+    "eth4/led",
+    "eth5/led",
+    "global/last_led",
+    "eth0/poe",
+    "eth4/poe",
+    "eth5/poe",
 };
 
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
@@ -33,11 +46,25 @@ hw::Variant board_from_env() {
     return hw::Variant::K71;
 }
 
+// No PHY may be reached but those of the board's port table (copper 0 to 4,
+// the fibre PHY at 7 on boards with a cage), whatever the text written.
+void check_mdio(void *ctx, const hw::Access &a) {
+    if (a.bus != hw::BusKind::Mdio || a.dev == hw::kMdioSwitchAddr) return;
+    const bool has_cage = *static_cast<const bool *>(ctx);
+    const bool copper = a.dev < static_cast<uint32_t>(hw::kCopperPhys);
+    const bool fibre = has_cage && a.dev == hw::kFibrePhyAddr;
+    if (!copper && !fibre) std::abort();
+}
+
+bool g_has_cage = false;
+
 void boot() {
     sim::BoardConfig c;
     c.variant = board_from_env();
+    g_has_cage = c.variant != hw::Variant::K70;
     g_sim = new sim::Sim(c);
     if (g_sim->load() != 0) std::abort();
+    g_sim->with_board([](hw::Board &b) { b.set_observer(check_mdio, &g_has_cage); });
 }
 
 }  // namespace

@@ -1,0 +1,227 @@
+// The port monitor thread on the fibre port: link mirroring onto eth5 and
+// switch port 5's MAC, retries while the interface cannot take it, and the
+// stop request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ports_fixture.h"
+
+namespace {
+
+using namespace ports_test;
+
+constexpr uint32_t kMacDown = 0x00008000;
+constexpr uint32_t kMacUp1000 = 0x0007E33B;
+constexpr uint32_t kMacUp100 = 0x0007E337;
+
+// The monitor's own lines; start-up and the rest of the module log others.
+std::vector<sim::LogLine> port_lines(sim::Sim &s) {
+    std::vector<sim::LogLine> out;
+    for (const sim::LogLine &l : s.dmesg())
+        if (l.text.rfind("SFP", 0) == 0 || l.text.rfind("Port", 0) == 0) out.push_back(l);
+    return out;
+}
+
+void expect_lines(sim::Sim &s, const std::vector<sim::LogLine> &want) {
+    const std::vector<sim::LogLine> got = port_lines(s);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].text, want[i].text) << "line " << i;
+        EXPECT_EQ(got[i].level, want[i].level) << got[i].text;
+    }
+}
+
+// A module seated with its fibre before load. A gigabit module matches the
+// 1000 Mb/s mode start-up gives the PHY, so its link is up when the first
+// cycle reads it; a 100 Mb/s module gets its link only once the insertion
+// has set the mode, which the next cycle sees.
+struct AtLoad {
+    const char *name;
+    uint8_t rate;
+    int link_cycle;  // cycle whose read first sees the link
+    uint32_t mac;
+    const char *mode_line;
+};
+
+class LinkAtLoad : public ::testing::TestWithParam<AtLoad> {};
+
+TEST_P(LinkAtLoad, CarrierMacAndLogFollowTheFirstLinkRead) {
+    const AtLoad &c = GetParam();
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    seat_module(s, module_with_rate(c.rate));
+    Recorder rec(s);  // before load: the first cycle runs as load wakes the thread
+    ASSERT_EQ(s.load(), 0);
+    settle(s);
+    if (c.link_cycle > 0) {
+        EXPECT_FALSE(s.netdev_carrier("eth5"));
+        cycles(s, c.link_cycle);
+    }
+
+    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_EQ(switch_reg(s, kMacP5), c.mac);
+    expect_lines(s, {{6, "SFP module inserted"}, {-1, c.mode_line}, {6, "Port5 Link Up"}});
+
+    // Steady link: nothing more, whatever the number of cycles.
+    cycles(s, 3);
+    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_EQ(mac[0].value, c.mac);
+    EXPECT_EQ(port_lines(s).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, LinkAtLoad,
+    ::testing::Values(AtLoad{"gigabit", 13, 0, kMacUp1000, "SFP set to 1000 Mbps Full duplex"},
+                      AtLoad{"fast", 1, 1, kMacUp100, "SFP set to 100 Mbps Full duplex"}),
+    [](const ::testing::TestParamInfo<AtLoad> &i) { return std::string(i.param.name); });
+
+TEST(Monitor, LinkDownAtLoadLeavesCarrierAndMacAlone) {
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    const uint32_t mac_before = switch_reg(s, kMacP5);
+    Recorder rec(s);
+    ASSERT_EQ(s.load(), 0);
+    cycles(s, 3);
+    EXPECT_FALSE(s.netdev_carrier("eth5"));
+    EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
+    EXPECT_EQ(switch_reg(s, kMacP5), mac_before);
+    EXPECT_TRUE(port_lines(s).empty());
+}
+
+// A change the interface cannot take yet is taken up, once, in the first
+// cycle after the interface exists and runs.
+struct Blocked {
+    const char *name;
+    bool exists;  // false: no interface of the port's name at all
+};
+
+class LinkWhileInterfaceUnavailable : public ::testing::TestWithParam<Blocked> {};
+
+TEST_P(LinkWhileInterfaceUnavailable, RetriedEveryCycleAndAppliedOnce) {
+    sim::Sim s(board(hw::Variant::K71));
+    if (GetParam().exists) s.netdev_add("eth5", false);
+    else s.netdev_remove("eth5");
+    seat_module(s, module_with_rate(hw::kSfpRate1G));
+    ASSERT_EQ(s.load(), 0);
+    Recorder rec(s);
+    cycles(s, 4);
+    EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
+    expect_lines(s, {{6, "SFP module inserted"}, {-1, "SFP set to 1000 Mbps Full duplex"}});
+    EXPECT_EQ(s.leftovers().netdev_refs, 0);  // every lookup's reference dropped
+
+    if (GetParam().exists) s.netdev_set_running("eth5", true);
+    else s.netdev_add("eth5", true);
+    cycles(s, 1);
+    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    cycles(s, 3);
+    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_EQ(mac[0].value, kMacUp1000);
+    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Up");
+    EXPECT_EQ(port_lines(s).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, LinkWhileInterfaceUnavailable,
+                         ::testing::Values(Blocked{"absent", false}, Blocked{"down", true}),
+                         [](const ::testing::TestParamInfo<Blocked> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(Monitor, LinkLostWhileInterfaceDownIsAppliedWhenItRunsAgain) {
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    seat_module(s, module_with_rate(hw::kSfpRate1G));
+    ASSERT_EQ(s.load(), 0);
+    cycles(s, 1);
+    ASSERT_TRUE(s.netdev_carrier("eth5"));
+
+    s.netdev_set_running("eth5", false);
+    set_fibre(s, false);
+    Recorder rec(s);
+    cycles(s, 3);
+    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
+    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Up");
+
+    s.netdev_set_running("eth5", true);
+    cycles(s, 3);
+    EXPECT_FALSE(s.netdev_carrier("eth5"));
+    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    ASSERT_EQ(mac.size(), 1u);
+    EXPECT_EQ(mac[0].value, kMacDown);
+    EXPECT_EQ(port_lines(s).back().level, 6);
+    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Down");
+}
+
+// The monitor sees levels once a second: a drop and a return between two
+// looks is no change.
+TEST(Monitor, FlapBetweenCyclesDoesNothing) {
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    seat_module(s, module_with_rate(hw::kSfpRate1G));
+    ASSERT_EQ(s.load(), 0);
+    cycles(s, 1);
+    const size_t lines = port_lines(s).size();
+    Recorder rec(s);
+    for (int i = 0; i < 3; ++i) {
+        set_fibre(s, false);
+        set_fibre(s, true);
+        cycles(s, 1);
+    }
+    EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
+    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_EQ(port_lines(s).size(), lines);
+}
+
+// Each fibre port costs one expander read and one PHY status read a cycle;
+// nothing else is touched while nothing changes (no switched ports here).
+TEST(Monitor, QuietCycleReadsPresenceThenLinkOnly) {
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    ASSERT_EQ(s.load(), 0);
+    settle(s);
+    Recorder rec(s);
+    cycles(s, 2);
+    const std::vector<Acc> got = rec.all();
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t i = 0; i < got.size(); i += 2) {
+        EXPECT_EQ(got[i].bus, hw::BusKind::I2c);
+        EXPECT_EQ(got[i].dev, kExpander);
+        EXPECT_EQ(got[i].reg, 0u);
+        EXPECT_FALSE(got[i].write);
+        EXPECT_EQ(got[i + 1], mdio_r(kFibrePhy, 1, got[i + 1].value));
+    }
+}
+
+TEST(Monitor, BoardWithoutCageNeverPollsForModules) {
+    sim::Sim s(board(hw::Variant::K70));
+    Recorder rec(s);
+    ASSERT_EQ(s.load(), 0);
+    const size_t at_load = rec.all().size();
+    cycles(s, 5);
+    // No switched ports either: a cycle touches no bus at all.
+    EXPECT_EQ(rec.all().size(), at_load);
+    EXPECT_EQ(rec.count(hw::BusKind::I2c), 0u);
+}
+
+// Shutdown asks for the stop while the thread sleeps; it is answered as the
+// sleep ends, before the next cycle reaches the expander or a PHY.
+TEST(Monitor, StopDuringSleepIsAnsweredBeforeAnyAccess) {
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    seat_module(s, module_with_rate(hw::kSfpRate1G));
+    ASSERT_EQ(s.load(), 0);
+    cycles(s, 1);  // the next cycle would be a statistics one
+    ASSERT_EQ(s.write(kRoot + "switch0/switched_ports", "6"), 1);
+    Recorder rec(s);
+    ASSERT_EQ(s.unload(), 0);
+    EXPECT_EQ(rec.count(hw::BusKind::I2c), 0u);
+    EXPECT_TRUE(rec.mdio(kFibrePhy).empty());
+    EXPECT_TRUE(rec.mdio(kSwitch).empty());
+    EXPECT_EQ(s.leftovers().threads, 0);
+}
+
+}  // namespace

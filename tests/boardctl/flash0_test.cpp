@@ -1,0 +1,331 @@
+// The flash0 device: its ioctl through a device node, with the record and
+// buffers in the simulated 32-bit user memory.
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+#include "fixture.h"
+#include "flash/flash_device.h"
+#include "flash/flash_read.h"
+
+namespace boardctl {
+namespace {
+
+using hw::Variant;
+
+constexpr long kEfault = -14;
+constexpr uint8_t kCanary = 0xCC;
+constexpr uint32_t kReservedPreset = 0xDEADBEEF;
+constexpr int32_t kStatusPreset = 0x5A5A5A5A;
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kIdAt = 0x100;    // id_buf within the page
+constexpr uint32_t kDataAt = 0x200;  // data_buf within the page
+constexpr uint32_t kBufLen = 80;     // canaries past the 64 bytes
+
+struct Record {
+    uint32_t id_buf;
+    uint32_t data_buf;
+    uint32_t reserved;
+    int32_t status;
+};
+
+// A device node, one page of user memory holding a preset record at its
+// start and the two buffers full of canaries.
+class Flash0 : public Loaded {
+protected:
+    void SetUp() override { boot(Variant::K71); open_device(); }
+
+    void open_device() {
+        ASSERT_EQ(sim().mknod("/dev/flash0", 200, 0), 0);
+        fd_ = sim().open("/dev/flash0");
+        ASSERT_GE(fd_, 0);
+        page_ = sim().user().map(kPage);
+        ASSERT_NE(page_, 0u);
+        preset();
+    }
+
+    // The page's own record and both buffers back to their presets.
+    void preset() {
+        const std::vector<uint8_t> canaries(kBufLen, kCanary);
+        ASSERT_TRUE(sim().user().poke(page_ + kIdAt, canaries.data(), kBufLen));
+        ASSERT_TRUE(sim().user().poke(page_ + kDataAt, canaries.data(), kBufLen));
+        put_record(page_, page_ + kIdAt, page_ + kDataAt);
+    }
+    // A record that runs off the mapping keeps only its mapped part.
+    void put_record(uint32_t at, uint32_t id_buf, uint32_t data_buf) {
+        const Record r{id_buf, data_buf, kReservedPreset, kStatusPreset};
+        for (uint32_t i = 0; i < sizeof r; ++i)
+            sim().user().poke(at + i, reinterpret_cast<const uint8_t *>(&r) + i, 1);
+    }
+
+    long ioctl(unsigned cmd, unsigned long arg) { return sim().ioctl(fd_, cmd, arg); }
+    long ioctl(unsigned cmd) { return ioctl(cmd, page_); }
+
+    Record record(uint32_t at = 0) {
+        Record r{};
+        EXPECT_TRUE(sim().user().peek(at ? at : page_, &r, sizeof r));
+        return r;
+    }
+    std::vector<uint8_t> bytes(uint32_t at, uint32_t n) {
+        std::vector<uint8_t> out(n);
+        EXPECT_TRUE(sim().user().peek(at, out.data(), n));
+        return out;
+    }
+    std::vector<uint8_t> id_buf() { return bytes(page_ + kIdAt, kBufLen); }
+    std::vector<uint8_t> data_buf() { return bytes(page_ + kDataAt, kBufLen); }
+    static std::vector<uint8_t> canaries() { return std::vector<uint8_t>(kBufLen, kCanary); }
+    static std::vector<uint8_t> with_prefix(std::vector<uint8_t> prefix) {
+        prefix.resize(kBufLen, kCanary);
+        return prefix;
+    }
+
+    uint32_t flash_transactions() {
+        uint32_t n = 0;
+        board([&](hw::Board &b) { n = b.flash.transactions(); });
+        return n;
+    }
+    std::vector<uint8_t> sfdp(uint32_t n) {
+        std::vector<uint8_t> out;
+        board([&](hw::Board &b) { out.assign(b.flash.sfdp(), b.flash.sfdp() + n); });
+        return out;
+    }
+
+    int fd_ = -1;
+    uint32_t page_ = 0;
+};
+
+TEST_F(Flash0, GetIdWritesTheBytesMostSignificantFirst) {
+    for (uint32_t id : {0x123456u, 0x010203u, 0xFFFFFEu, 0x000001u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << id);
+        board([&](hw::Board &b) { b.flash.set_id(id); });
+        preset();
+        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+        const Record r = record();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.reserved, kReservedPreset);
+        EXPECT_EQ(id_buf(), with_prefix({uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id)}));
+        EXPECT_EQ(data_buf(), canaries());
+    }
+}
+
+// What the flash answers on the wire decides: the command byte alone, then
+// three bytes in.
+TEST_F(Flash0, GetIdIsTheJedecReadId) {
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+    board([](hw::Board &b) {
+        ASSERT_GE(b.flash.last_mosi_len(), 1u);
+        EXPECT_EQ(b.flash.last_mosi()[0], 0x9F);
+        EXPECT_EQ(b.flash.last_clocks(), 4u * 8);
+    });
+}
+
+TEST_F(Flash0, GetIdFailure) {
+    const struct {
+        const char *what;
+        void (*wire)(hw::Board &);
+        int fail_lines;
+    } cases[] = {
+        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }, 0},
+        {"id 0", [](hw::Board &b) { b.flash.set_id(0); }, 0},
+        {"id all ones", [](hw::Board &b) { b.flash.set_id(0xFFFFFF); }, 0},
+        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.reset();
+        boot(Variant::K71);
+        open_device();
+        board(c.wire);
+        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+        const Record r = record();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.reserved, kReservedPreset);
+        EXPECT_EQ(r.id_buf, page_ + kIdAt);
+        EXPECT_EQ(id_buf(), canaries());
+        EXPECT_EQ(log(), std::vector<std::string>(c.fail_lines, "bbu_spic_busy_wait: fail "));
+    }
+}
+
+TEST_F(Flash0, GetDataCopiesTheFirst64BytesOfTheSfdpSpace) {
+    // Every byte distinct, so a swapped or repeated piece shows.
+    uint8_t table[96];
+    for (int i = 0; i < 96; ++i) table[i] = static_cast<uint8_t>(i * 3 + 1);
+    std::memcpy(table, "SFDP", 4);
+    board([&](hw::Board &b) { b.flash.set_sfdp(0, table, sizeof table); });
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+    const Record r = record();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.reserved, kReservedPreset);
+    EXPECT_EQ(data_buf(), with_prefix(std::vector<uint8_t>(table, table + 64)));
+    EXPECT_EQ(id_buf(), canaries());
+}
+
+TEST_F(Flash0, GetDataWithTheDefaultTable) {
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+    EXPECT_EQ(record().status, 0);
+    EXPECT_EQ(data_buf(), with_prefix(sfdp(64)));
+}
+
+// No "SFDP" at the start: the record read counts as failed (result 0).
+TEST_F(Flash0, GetDataFailure) {
+    const struct {
+        const char *what;
+        void (*wire)(hw::Board &);
+    } cases[] = {
+        {"erased table", [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }},
+        {"wrong signature", [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }},
+        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }},
+        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_.reset();
+        boot(Variant::K71);
+        open_device();
+        board(c.wire);
+        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+        const Record r = record();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.reserved, kReservedPreset);
+        EXPECT_EQ(data_buf(), canaries());
+    }
+}
+
+TEST_F(Flash0, UnknownCommandsTouchNothing) {
+    for (unsigned cmd : {0u, 3u, 4u, 0x100u | 1u, 0x80000002u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(cmd);
+        preset();
+        EXPECT_EQ(ioctl(cmd), 0);
+        const Record r = record();
+        EXPECT_EQ(r.id_buf, page_ + kIdAt);
+        EXPECT_EQ(r.data_buf, page_ + kDataAt);
+        EXPECT_EQ(r.reserved, kReservedPreset);
+        EXPECT_EQ(r.status, kStatusPreset);
+        EXPECT_EQ(id_buf(), canaries());
+        EXPECT_EQ(data_buf(), canaries());
+        // Not even read: an unmapped record is no fault.
+        EXPECT_EQ(ioctl(cmd, 0x10), 0);
+    }
+    EXPECT_EQ(flash_transactions(), 0u);
+}
+
+// A copy that faults ends the call with -EFAULT and nothing after it is
+// written: a record that cannot be read causes no flash access, a status
+// that cannot be written no buffer copy. The page after the mapping is not
+// mapped; 0x10 never is.
+TEST_F(Flash0, BadAddressesFault) {
+    const uint32_t end = page_ + kPage;
+    constexpr uint32_t kUnmapped = 0x10;
+    uint8_t probe;
+    ASSERT_FALSE(sim().user().peek(end, &probe, 1));
+    ASSERT_FALSE(sim().user().peek(kUnmapped, &probe, 1));
+
+    const uint32_t own_id = page_ + kIdAt, own_data = page_ + kDataAt;
+    const struct {
+        const char *what;
+        unsigned cmd;
+        uint32_t rec_at;
+        uint32_t id_buf, data_buf;
+        bool flash_read;
+        int32_t status_after;  // of the page's own record
+    } cases[] = {
+        {"id: record unmapped", 1, kUnmapped, own_id, own_data, false, kStatusPreset},
+        {"data: record unmapped", 2, kUnmapped, own_id, own_data, false, kStatusPreset},
+        {"data: data_buf field unmapped", 2, end - 4, own_id, own_data, false, kStatusPreset},
+        {"id: id_buf unmapped", 1, page_, kUnmapped, own_data, true, 0},
+        {"id: id_buf runs off the page", 1, page_, end - 2, own_data, true, 0},
+        {"data: data_buf unmapped", 2, page_, own_id, kUnmapped, true, 0},
+        {"data: data_buf runs off the page", 2, page_, own_id, end - 63, true, 0},
+        {"id: status unmapped", 1, end - 8, own_id, own_data, true, kStatusPreset},
+        {"data: status unmapped", 2, end - 8, own_id, own_data, true, kStatusPreset},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        preset();
+        put_record(c.rec_at, c.id_buf, c.data_buf);
+        const uint32_t before = flash_transactions();
+        EXPECT_EQ(ioctl(c.cmd, c.rec_at), kEfault);
+        EXPECT_EQ(flash_transactions() > before, c.flash_read);
+        const Record r = record();
+        EXPECT_EQ(r.status, c.status_after);
+        EXPECT_EQ(r.reserved, kReservedPreset);
+        EXPECT_EQ(id_buf(), canaries());
+        EXPECT_EQ(data_buf(), canaries());
+    }
+}
+
+// The routine fills the start of the buffer and says how much; too small a
+// buffer cannot hold the signature.
+TEST_F(Flash0, RecordReadFillsTheStartOfTheBuffer) {
+    const std::vector<uint8_t> table = sfdp(64);
+    for (int32_t size : {0, 1, 3, 4, 5, 31, 32, 33, 63, 64, 65, 1000}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::vector<uint8_t> buf(72, kCanary);
+        const int32_t want = size < 4 ? 0 : std::min(size, 64);
+        EXPECT_EQ(zorv::flash_read_data(buf.data(), size), want);
+        const size_t filled = size < 4 ? 0 : static_cast<size_t>(want);
+        for (size_t i = 0; i < buf.size(); ++i)
+            EXPECT_EQ(buf[i], i < filled ? table[i] : kCanary) << "byte " << i;
+    }
+}
+
+// The ioctl's test of the record read's result: 1 to 64 bytes is a success.
+TEST(Flash0Result, OneTo64BytesIsSuccess) {
+    const struct {
+        int32_t n;
+        bool ok;
+    } cases[] = {{INT32_MIN, false}, {-64, false}, {-1, false}, {0, false}, {1, true},  {2, true},
+                 {32, true},         {63, true},   {64, true},  {65, false}, {66, false}, {INT32_MAX, false}};
+    for (const auto &c : cases) EXPECT_EQ(zorv::flash_record_result_ok(c.n), c.ok) << c.n;
+}
+
+// Several processes at once: the reads take turns on the controller, so
+// every answer is whole. Each thread has its own record and buffers.
+TEST_F(Flash0, ConcurrentCallsAreSerialised) {
+    uint8_t table[64];
+    for (int i = 0; i < 64; ++i) table[i] = static_cast<uint8_t>(0xA0 ^ (i * 7));
+    std::memcpy(table, "SFDP", 4);
+    board([&](hw::Board &b) {
+        b.flash.set_id(0x9A8B7C);
+        b.flash.set_sfdp(0, table, sizeof table);
+        b.spi.set_busy_reads(4);  // a longer window between start and data
+    });
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 60;
+    uint32_t pages[kThreads];
+    for (auto &p : pages) {
+        p = sim().user().map(kPage);
+        const Record r{p + kIdAt, p + kDataAt, kReservedPreset, kStatusPreset};
+        ASSERT_TRUE(sim().user().poke(p, &r, sizeof r));
+    }
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const unsigned cmd = (i + t) % 2 ? zorv::FLASH_CMD_GET_ID : zorv::FLASH_CMD_GET_DATA;
+                if (sim().ioctl(fd_, cmd, pages[t]) != 0) ++bad;
+                Record r{};
+                sim().user().peek(pages[t], &r, sizeof r);
+                if (r.status != 0) ++bad;
+                if (cmd == zorv::FLASH_CMD_GET_ID) {
+                    uint8_t id[3];
+                    sim().user().peek(pages[t] + kIdAt, id, 3);
+                    if (id[0] != 0x9A || id[1] != 0x8B || id[2] != 0x7C) ++bad;
+                } else {
+                    uint8_t d[64];
+                    sim().user().peek(pages[t] + kDataAt, d, 64);
+                    if (std::memcmp(d, table, 64) != 0) ++bad;
+                }
+            }
+        });
+    }
+    for (auto &th : threads) th.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(sim().atomic_sleep_violations(), 0u);
+}
+
+}  // namespace
+}  // namespace boardctl

@@ -66,8 +66,11 @@ public:
     void set_entry(u32 vid, u32 word1, u32 word2);
 
     // After each command, this many polls of the command register still read
-    // busy; the next one reads idle.
-    void set_busy_reads(u32 n) { busy_reads_ = n; }
+    // busy; the next one reads idle. Ends a stuck state.
+    void set_busy_reads(u32 n) {
+        set_stuck(false);
+        busy_reads_ = n;
+    }
     u32 busy_reads() const { return busy_reads_; }
     // A stuck engine: the busy bit reads 1 on every poll and commands written
     // are never carried out.

@@ -60,12 +60,17 @@ TEST_F(Freset, ReadRewritesTheDirection) {
 // GPIO bank) reads as not held, without a register access, even while GPIO
 // 12 is held low.
 TEST_F(Freset, PinOutOfReachReadsZero) {
-    for (u8 pin : {u8{32}, u8{44}, u8{73}, u8{74}, u8{255}}) {
-        SCOPED_TRACE("freset_gpio " + std::to_string(pin));
+    const struct {
+        u8 pin;
+        u8 max_gpio;
+    } cases[] = {{12, 11}, {32, 73}, {44, 73}, {73, 73}, {74, 73}, {255, 254}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("freset_gpio " + std::to_string(c.pin) + " max_gpio " + std::to_string(c.max_gpio));
         boot(Variant::K71);
         board([](hw::Board &b) { hw::press_button(b); });
         zorv::plat_attr_tbl table = zorv::plat_attr_k71;
-        table.freset_gpio = pin;
+        table.freset_gpio = c.pin;
+        table.max_gpio = c.max_gpio;
         zorv::plat_attr = &table;
         record();
         const std::string got = cat("global/freset");

@@ -34,6 +34,8 @@ void both_interlocks_high(hw::Board &b) {
 void lines_0_1_4_high(hw::Board &b) { b.expander.write(hw::Expander::kRegOutput0, 0x13); }
 void lines_0_1_2_4_high(hw::Board &b) { b.expander.write(hw::Expander::kRegOutput0, 0x17); }
 
+void PrintTo(const PoeCase &c, std::ostream *os) { *os << c.what; }
+
 class PoeTable : public Loaded, public ::testing::WithParamInterface<PoeCase> {};
 
 TEST_P(PoeTable, WriteDrivesTheLineAndPoeReadsBack) {
@@ -149,19 +151,22 @@ TEST_F(Poe, K70PinUntouchedByStartUp) {
     board([](hw::Board &b) { EXPECT_EQ(hw::poe_line(b, hw::kK70PoePort), LineDrive::Low); });
 }
 
-// A k70 PoE pin the module cannot reach (outside the first GPIO bank, or
-// above max_gpio) touches no register, but the mode is still taken; a pin of
-// 74 or more means no line at all and the write is ignored.
+// A k70 PoE pin the module cannot reach (above max_gpio, or outside the
+// first GPIO bank) touches no register, but the mode is still taken; a pin
+// of 74 or more means no line at all and the write is ignored.
 TEST_F(Poe, K70PinOutOfReach) {
     const struct {
         u8 pin;
+        u8 max_gpio;
         const char *poe_after;
-    } cases[] = {{32, "4\n"}, {40, "4\n"}, {73, "4\n"}, {74, "0\n"}, {200, "0\n"}};
+    } cases[] = {{5, 3, "4\n"},   {32, 73, "4\n"}, {40, 73, "4\n"},
+                 {73, 73, "4\n"}, {74, 80, "0\n"}, {200, 255, "0\n"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE("poe_pin " + std::to_string(c.pin));
+        SCOPED_TRACE("poe_pin " + std::to_string(c.pin) + " max_gpio " + std::to_string(c.max_gpio));
         boot(Variant::K70);
         zorv::plat_attr_tbl table = zorv::plat_attr_k70;
         table.poe_pin[4] = c.pin;
+        table.max_gpio = c.max_gpio;
         zorv::plat_attr = &table;
         record();
         EXPECT_EQ(write("eth4/poe", "4"), 1);

@@ -1,0 +1,161 @@
+// Spinlocks, interrupt state and modeled time: sleeping while atomic is
+// caught, busy delays cost modeled time only, and the interrupts-off span
+// is measured.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/kernel.h"
+#include "sim/sim.h"
+
+namespace {
+
+zk_spinlock g_a, g_b;
+
+bool logged_bug(const sim::Sim &sim) {
+    for (const sim::LogLine &l : sim.dmesg())
+        if (l.level == 3 && l.text == "BUG: sleeping function called from invalid context")
+            return true;
+    return false;
+}
+
+TEST(Atomic, SleepingWithALockHeldIsCaughtAndDoesNotSleep) {
+    sim::Sim sim;
+    uint64_t before = sim.jiffies();
+    unsigned long f = zk_spin_lock_irqsave(&g_a);
+    zk_msleep(10);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+    EXPECT_TRUE(logged_bug(sim));
+    EXPECT_EQ(sim.jiffies(), before);
+    // Outside the lock the same sleep is fine.
+    zk_msleep(10);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+    EXPECT_EQ(sim.jiffies(), before + 1);
+}
+
+TEST(Atomic, NestedLocksRestoreTheOuterState) {
+    sim::Sim sim;
+    unsigned long fa = zk_spin_lock_irqsave(&g_a);
+    unsigned long fb = zk_spin_lock_irqsave(&g_b);
+    EXPECT_EQ(fa, 0u);  // interrupts were on
+    EXPECT_NE(fb, 0u);  // already off
+    zk_spin_unlock_irqrestore(&g_b, fb);
+    zk_msleep(1);  // still inside the outer lock
+    EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+    zk_spin_unlock_irqrestore(&g_a, fa);
+    zk_msleep(1);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+}
+
+TEST(Atomic, ASleepInAKthreadUnderALockIsCaughtToo) {
+    sim::Sim sim;
+    static zk_task *task;
+    ASSERT_EQ(sim.load_with([] {
+        task = zk_kthread_create_on_node([](void *) {
+            unsigned long f = zk_spin_lock_irqsave(&g_a);
+            zk_msleep(1000);
+            zk_spin_unlock_irqrestore(&g_a, f);
+            while (!zk_kthread_should_stop()) zk_msleep(1000);
+            return 0;
+        }, nullptr, -1, "atomic_sleeper");
+        zk_wake_up_process(task);
+        return 0;
+    }, [] { zk_kthread_stop(task); }), 0);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+}
+
+TEST(Atomic, TheLockExcludesOtherThreads) {
+    sim::Sim sim;
+    long counter = 0;  // a plain variable: only the lock keeps it whole
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                unsigned long f = zk_spin_lock_irqsave(&g_a);
+                counter = counter + 1;
+                zk_spin_unlock_irqrestore(&g_a, f);
+            }
+        });
+    }
+    for (auto &t : threads) t.join();
+    EXPECT_EQ(counter, 8000);
+}
+
+TEST(ModeledTime, BusyDelaysAddTimeButDoNotMoveTheClock) {
+    sim::Sim sim;
+    uint64_t j = sim.jiffies();
+    zk_udelay(250);
+    zk_mdelay(3);
+    EXPECT_EQ(sim.busy_delay_ns(), 3250000u);
+    EXPECT_EQ(sim.jiffies(), j);
+    EXPECT_EQ(sim.longest_irq_off_ns(), 0u);  // interrupts stayed on
+    sim.reset_time_stats();
+    EXPECT_EQ(sim.busy_delay_ns(), 0u);
+}
+
+TEST(ModeledTime, TheLongestInterruptsOffSpanCountsDelaysAndBusAccesses) {
+    sim::Sim sim;
+    unsigned long f = zk_spin_lock_irqsave(&g_a);
+    zk_udelay(100);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    EXPECT_EQ(sim.longest_irq_off_ns(), 100000u);
+
+    uint64_t mdio_ns = 0;
+    f = zk_spin_lock_irqsave(&g_a);
+    zk_udelay(20);
+    u32 v;
+    mii_mgr_read(0, 1, &v);
+    mii_mgr_read(0, 1, &v);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    sim.with_board([&](hw::Board &b) {
+        mdio_ns = b.counters().time_ns[static_cast<int>(hw::BusKind::Mdio)];
+    });
+    ASSERT_GT(mdio_ns, 0u);
+    EXPECT_EQ(sim.longest_irq_off_ns(), 100000u);  // shorter than the first span
+    sim.reset_time_stats();
+    f = zk_spin_lock_irqsave(&g_a);
+    zk_udelay(20);
+    mii_mgr_read(0, 1, &v);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    EXPECT_EQ(sim.longest_irq_off_ns(), 20000u + mdio_ns / 2);
+}
+
+TEST(Printk, EachCallIsARecordWithItsLevel) {
+    sim::Sim sim;
+    struct Case {
+        std::string text;  // as passed to printk
+        int level;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"\0014warned\n", 4, "warned"},
+        {"\0016port up\n", 6, "port up"},
+        {"\0010emergency\n", 0, "emergency"},
+        {"\0017debug", 7, "debug"},
+        {"no level\n", -1, "no level"},
+        {"two\n\n", -1, "two\n"},         // only the last newline goes
+        {"\001dlevel d\n", -1, "level d"},  // default-level marker
+        {"\0018not a level\n", -1, "\0018not a level"},
+        {"\001", -1, "\001"},
+        {"", -1, ""},
+    };
+    for (const Case &c : cases) zk_printk("%s", c.text.c_str());
+    std::vector<sim::LogLine> log = sim.dmesg();
+    ASSERT_EQ(log.size(), sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].level, cases[i].level) << i;
+        EXPECT_EQ(log[i].text, cases[i].kept) << i;
+    }
+    zk_printk(ZK_KERN_WARNING "Fail to register char device %s (%d)\n", "flash0", 200);
+    EXPECT_EQ(sim.dmesg().back().text, "Fail to register char device flash0 (200)");
+    EXPECT_EQ(sim.dmesg().back().level, 4);
+    sim.dmesg_clear();
+    EXPECT_TRUE(sim.dmesg().empty());
+}
+
+}  // namespace

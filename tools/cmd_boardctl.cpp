@@ -4,20 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hw/board_controls.h"
 #include "tools/console.h"
 #include "tools/paths.h"
 
 namespace console {
 namespace {
 
-// Board wiring the console needs to name lines.
-constexpr hw::u32 kK70PoePin = 0;          // SoC GPIO of eth4's PoE output
-constexpr int kK70PoePort = 4;
-constexpr int kExpanderPoePorts = 5;       // eth0 to eth4 on lines 0.0 to 0.4
-constexpr hw::u32 kButtonGpio = 12;        // low while the button is held
-constexpr hw::u32 kExpanderPortLines = 8;  // line p.b is 8 * p + b
-constexpr hw::u32 kInterlock14 = 1 * kExpanderPortLines + 4;
-constexpr hw::u32 kInterlock15 = 1 * kExpanderPortLines + 5;
 constexpr hw::u32 kMaxFlashId = 0xFFFFFF;
 
 // The ioctl record as 32-bit user space lays it out.
@@ -66,15 +59,13 @@ int poe(Console &c, const CommandLine &line) {
     std::string text;
     c.hw([&](hw::Board &b) {
         if (is_k70(c)) {
-            text = "eth" + std::to_string(kK70PoePort) + " gpio " + std::to_string(kK70PoePin) + ": " +
-                   (b.gpio.is_output(kK70PoePin) ? (b.gpio.pin_level(kK70PoePin) ? "high" : "low")
-                                                 : "input (not driven)") +
-                   "\n";
+            text = "eth" + std::to_string(hw::kK70PoePort) + " gpio " + std::to_string(hw::kK70PoeGpio) + ": " +
+                   drive_name(hw::poe_line(b, hw::kK70PoePort)) + "\n";
             return;
         }
-        for (int p = 0; p < kExpanderPoePorts; ++p)
+        for (hw::u32 p = 0; p < hw::kExpanderPoePorts; ++p)
             text += "eth" + std::to_string(p) + " line 0." + std::to_string(p) + ": " +
-                    drive_name(b.expander.output_level(static_cast<hw::u32>(p))) + "\n";
+                    drive_name(hw::poe_line(b, p)) + "\n";
     });
     c.out(text);
     return 0;
@@ -82,16 +73,20 @@ int poe(Console &c, const CommandLine &line) {
 
 int button(Console &c, const CommandLine &line) {
     if (line.words.size() == 2) {
-        bool level = false;
-        c.hw([&](hw::Board &b) { level = b.gpio.pin_level(kButtonGpio); });
-        c.out(std::string("button: ") + (level ? "released" : "pressed") + " (gpio 12 " + (level ? "high" : "low") +
-              ")\n");
+        bool held = false;
+        c.hw([&](hw::Board &b) { held = hw::button_held(b); });
+        c.out(std::string("button: ") + (held ? "pressed" : "released") + "\n");
         return 0;
     }
     if (line.words.size() != 3 || (line.words[2] != "press" && line.words[2] != "release"))
         return usage_error(c, "hw button");
-    bool high = line.words[2] == "release";
-    c.hw([&](hw::Board &b) { b.gpio.set_external_level(kButtonGpio, high); });
+    bool press = line.words[2] == "press";
+    c.hw([&](hw::Board &b) {
+        if (press)
+            hw::press_button(b);
+        else
+            hw::release_button(b);
+    });
     return 0;
 }
 
@@ -99,8 +94,8 @@ int interlock(Console &c, const CommandLine &line) {
     if (line.words.size() == 2) {
         std::string text;
         c.hw([&](hw::Board &b) {
-            text = std::string("interlock 1.4: ") + (b.expander.input_level(kInterlock14) ? "high" : "low") +
-                   ", 1.5: " + (b.expander.input_level(kInterlock15) ? "high" : "low") + "\n";
+            text = std::string("interlock 1.4: ") + (b.expander.input_level(hw::kInterlockLine14) ? "high" : "low") +
+                   ", 1.5: " + (b.expander.input_level(hw::kInterlockLine15) ? "high" : "low") + "\n";
         });
         c.out(text);
         return 0;
@@ -108,9 +103,9 @@ int interlock(Console &c, const CommandLine &line) {
     if (line.words.size() != 4 || (line.words[2] != "1.4" && line.words[2] != "1.5") ||
         (line.words[3] != "high" && line.words[3] != "low"))
         return usage_error(c, "hw interlock");
-    hw::u32 lineno = line.words[2] == "1.4" ? kInterlock14 : kInterlock15;
+    hw::u32 lineno = line.words[2] == "1.4" ? hw::kInterlockLine14 : hw::kInterlockLine15;
     bool high = line.words[3] == "high";
-    c.hw([&](hw::Board &b) { b.expander.set_input_level(lineno, high); });
+    c.hw([&](hw::Board &b) { hw::set_interlock(b, lineno, high); });
     return 0;
 }
 

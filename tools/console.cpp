@@ -15,16 +15,18 @@ std::mutex g_output_mutex;
 // Accesses the console makes itself are neither traced nor counted.
 thread_local bool t_console_access = false;
 
-const char *const kBusNames[hw::kBusKinds] = {"mdio", "i2c", "mmio"};
-
 }  // namespace
 
-Console::Console(const sim::BoardConfig &config) : sim_(new sim::Sim(config)) {
-    sim_->with_board([this](hw::Board &b) { b.set_observer(&Console::observe, this); });
-}
+Console::Console(const sim::BoardConfig &config) : sim_(new sim::Sim(config)) {}
 
-Console::~Console() {
-    sim_->with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
+Console::~Console() { sim_->set_trace(nullptr); }
+
+void Console::set_trace(bool on) {
+    trace_ = on;
+    if (on)
+        sim_->set_trace([this](const hw::Access &a) { observe(this, a); });
+    else
+        sim_->set_trace(nullptr);
 }
 
 void Console::out(const std::string &text) {
@@ -93,9 +95,9 @@ bool Console::run_text(const std::string &text) {
 void Console::observe(void *ctx, const hw::Access &a) {
     Console *self = static_cast<Console *>(ctx);
     if (t_console_access || !self->trace_) return;
-    int bus = static_cast<int>(a.bus);
     std::string line = "trace: ";
-    line += kBusNames[bus];
+    line += hw::bus_name(a.bus);
+    if (a.bus == hw::BusKind::I2c) line += " ";
     line += a.write ? " write " : " read  ";
     switch (a.bus) {
     case hw::BusKind::Mdio:

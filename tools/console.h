@@ -51,7 +51,7 @@ public:
     bool quit_requested = false;
 
     // Bus trace of every access as it happens.
-    void set_trace(bool on) { trace_ = on; }
+    void set_trace(bool on);
     bool trace() const { return trace_; }
 
     // The console's own look at the hardware: runs fn under the bus lock,

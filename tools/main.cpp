@@ -223,10 +223,7 @@ int main(int argc, char **argv) {
 
     apply_faults(c.sim(), o.faults);
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
-    if (o.load) {
-        if (interactive) c.out("+ load\n");
-        c.run_text("load");
-    }
+    if (o.load) c.run_text("load");
 
     if (o.have_command) {
         c.run_text(o.command);

@@ -62,6 +62,7 @@ extern "C" {
 
 int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
                        const char *name, const zk_file_operations *fops) {
+    might_sleep_violated();
     Chrdevs &c = chrdevs();
     std::lock_guard<std::mutex> g(c.mu);
     unsigned chosen = major;
@@ -80,6 +81,7 @@ int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int 
 void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
                           const char *name) {
     (void)name;  // the kernel finds the region by its numbers alone
+    might_sleep_violated();
     Chrdevs &c = chrdevs();
     std::lock_guard<std::mutex> g(c.mu);
     for (auto it = c.regions.begin(); it != c.regions.end(); ++it) {

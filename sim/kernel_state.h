@@ -184,6 +184,9 @@ struct TimeStats {
     std::atomic<u64> busy_delay_ns{0};
 };
 TimeStats &time_stats();
+// The kernel's might_sleep check: true (and logged, counted) when the caller
+// holds a spinlock or has interrupts off, where sleeping is a bug.
+bool might_sleep_violated();
 // Modeled time spent by the calling thread (busy delays and bus accesses).
 void cpu_add_time(u64 ns);
 void spinlock_reset_global(zk_spinlock *lock);

@@ -238,6 +238,7 @@ extern "C" {
 
 zk_proc_dir_entry *zk_proc_create_data(const char *name, u16 mode, zk_proc_dir_entry *parent,
                                        const zk_proc_ops *ops, void *data) {
+    might_sleep_violated();
     {
         Faults &f = faults();
         std::lock_guard<std::mutex> g(f.mu);
@@ -271,6 +272,7 @@ zk_proc_dir_entry *zk_proc_create_data(const char *name, u16 mode, zk_proc_dir_e
 }
 
 void zk_remove_proc_entry(const char *name, zk_proc_dir_entry *parent) {
+    might_sleep_violated();
     Tree &t = tree();
     std::unique_lock<std::shared_mutex> excl(t.active);
     std::unique_lock<std::mutex> lk(t.mu);

@@ -197,6 +197,14 @@ bool abort_on_atomic_sleep() {
 
 }  // namespace
 
+bool might_sleep_violated() {
+    if (!t_cpu.irq_off && t_cpu.locks_held == 0) return false;
+    time_stats().sleep_violations.fetch_add(1);
+    zk_printk("\0013BUG: sleeping function called from invalid context\n");
+    if (abort_on_atomic_sleep()) std::abort();
+    return true;
+}
+
 TimeStats &time_stats() {
     static TimeStats s;
     return s;
@@ -286,6 +294,7 @@ extern "C" {
 
 zk_task *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node, const char *name) {
     (void)node;
+    might_sleep_violated();
     {
         Faults &f = faults();
         std::lock_guard<std::mutex> g(f.mu);
@@ -319,6 +328,7 @@ int zk_wake_up_process(zk_task *t) {
 }
 
 int zk_kthread_stop(zk_task *t) {
+    might_sleep_violated();
     Sched &s = sched();
     std::unique_lock<std::mutex> lk(s.mu);
     return stop_locked(lk, t);
@@ -332,14 +342,9 @@ int zk_kthread_should_stop(void) {
 }
 
 void zk_msleep(unsigned int msecs) {
-    if (t_cpu.irq_off || t_cpu.locks_held > 0) {
-        // The sleep does not happen: blocking here would hang every other
-        // user of the held lock.
-        time_stats().sleep_violations.fetch_add(1);
-        zk_printk("\0013BUG: sleeping function called from invalid context\n");
-        if (abort_on_atomic_sleep()) std::abort();
-        return;
-    }
+    // An atomic caller does not sleep: blocking here would hang every other
+    // user of the held lock.
+    if (might_sleep_violated()) return;
     Sched &s = sched();
     std::unique_lock<std::mutex> lk(s.mu);
     u64 n = msecs_to_jiffies(msecs, s.hz);

@@ -125,7 +125,7 @@ void tree_reset() {
     Node *root = t.root.get();
     Node *sys = add_child_locked(root, "sys", NodeKind::Dir, 0755).get();
     add_child_locked(sys, "module", NodeKind::Dir, 0755);
-    add_child_locked(root, "proc", NodeKind::Dir, 0555);
+    add_child_locked(root, "proc", NodeKind::Dir, 0755);
     add_child_locked(root, "dev", NodeKind::Dir, 0755);
     objects().module_dir = nullptr;
 }
@@ -270,6 +270,7 @@ void zk_kobject_init(zk_kobject *kobj, zk_kobj_type *ktype) {
 }
 
 int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
+    might_sleep_violated();  // allocates and takes the sysfs mutex
     if (!kobj) return -kEINVAL;
     va_list ap;
     va_start(ap, fmt);
@@ -354,6 +355,7 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
 
 void zk_kobject_put(zk_kobject *kobj) {
     if (!kobj) return;
+    might_sleep_violated();  // removing the directory takes the sysfs mutex
     Tree &t = tree();
     std::unique_lock<std::mutex> lk(t.mu);
     put_locked(lk, kobj);

@@ -112,7 +112,9 @@ using namespace sim::detail;
 
 extern "C" {
 
+// A user copy may fault a page in and sleep: never with a lock held.
 unsigned long zk_copy_from_user(void *to, zk_uptr from, unsigned long n) {
+    might_sleep_violated();
     if (n == 0) return 0;
     if (space().copy_from(to, from, n)) return 0;
     // As the kernel does, what could not be copied reads as zeros.
@@ -121,6 +123,7 @@ unsigned long zk_copy_from_user(void *to, zk_uptr from, unsigned long n) {
 }
 
 unsigned long zk_copy_to_user(zk_uptr to, const void *from, unsigned long n) {
+    might_sleep_violated();
     if (n == 0) return 0;
     return space().copy_to(to, from, n) ? 0 : n;
 }

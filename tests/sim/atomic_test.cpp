@@ -69,6 +69,20 @@ TEST(Atomic, ASleepInAKthreadUnderALockIsCaughtToo) {
     EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
 }
 
+TEST(Atomic, OtherCallsThatMaySleepAreCaughtUnderALock) {
+    sim::Sim sim;
+    sim::UserMemory &mem = sim.user();
+    uint32_t page = mem.map(4096);
+    unsigned char b[4] = {};
+    unsigned long f = zk_spin_lock_irqsave(&g_a);
+    EXPECT_EQ(zk_copy_from_user(b, page, 4), 0u);  // the copy itself still happens
+    EXPECT_EQ(zk_copy_to_user(page, b, 4), 0u);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
+    EXPECT_EQ(zk_copy_to_user(page, b, 4), 0u);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
+}
+
 TEST(Atomic, TheLockExcludesOtherThreads) {
     sim::Sim sim;
     long counter = 0;  // a plain variable: only the lock keeps it whole

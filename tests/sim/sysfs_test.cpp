@@ -138,6 +138,18 @@ TEST_F(SysfsTest, OpenFollowsTheModeBitsForRootToo) {
     EXPECT_EQ(probe.stores.size(), 2u);
 }
 
+TEST_F(SysfsTest, ATypeWithoutADispatcherCannotBeOpened) {
+    static const zk_sysfs_ops show_only = {probe_show, nullptr};
+    static zk_kobj_type type = {probe_release, &show_only, kAttrs};
+    ASSERT_EQ(sim.load_with([] {
+        zk_kobject_init(&g_obj, &type);
+        return zk_kobject_add(&g_obj, zk_this_module_kobject(), "half");
+    }, [] { zk_kobject_put(&g_obj); }), 0);
+    std::string out;
+    EXPECT_GT(sim.read(kMod + "/half/rw", out), 0);
+    EXPECT_EQ(sim.write(kMod + "/half/rw", "1"), -13);  // write bit, but no store dispatcher
+}
+
 TEST_F(SysfsTest, StoreGetsTheCountAndATerminatedCopy) {
     load_obj();
     const std::string with_nul("ab\0cd", 5);

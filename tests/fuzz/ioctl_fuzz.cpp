@@ -1,0 +1,125 @@
+// Feeds arbitrary commands and addresses to the flash0 ioctl.
+//
+// One simulated board, module loaded once, a node for the device and two
+// mapped pages (each followed by an unmapped guard page). An input is a
+// chain of 13-byte records:
+//   [command selector] [record place] [4 bytes offset] [id_buf 4] [data_buf 4]
+// The selector picks command 1, 2 or the raw bytes as a command; the place
+// byte puts the record in a page, at the end of one, or at a raw address.
+// The two buffer fields are raw addresses or land near the pages.
+//
+// After every call: the result is 0 or -EFAULT (an unknown command always
+// 0); user memory changed only in the record's status field and the bytes
+// of the buffer the command owns; `reserved` and an unknown command's
+// record are untouched; nothing slept under a lock.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/sim.h"
+
+namespace {
+
+constexpr uint32_t kPage = 4096;
+constexpr long kEfault = -14;
+constexpr uint32_t kStatusAt = 12;
+constexpr uint32_t kIdLen = 3;
+constexpr uint32_t kDataLen = 64;
+constexpr size_t kRecordLen = 13;
+
+sim::Sim *g_sim = nullptr;
+int g_fd = -1;
+uint32_t g_pages[2];
+
+uint32_t le32(const uint8_t *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Raw, or inside / at the edge of one of the pages.
+uint32_t place(uint8_t how, uint32_t raw) {
+    const uint32_t page = g_pages[how & 1];
+    switch ((how >> 1) % 4) {
+    case 0: return raw;
+    case 1: return page + raw % kPage;
+    case 2: return page + kPage - 1 - raw % 80;  // runs off the end
+    default: return raw % 32;                    // around 0
+    }
+}
+
+std::vector<uint8_t> snapshot() {
+    std::vector<uint8_t> out(2 * kPage);
+    for (int i = 0; i < 2; ++i)
+        if (!g_sim->user().peek(g_pages[i], out.data() + i * kPage, kPage)) std::abort();
+    return out;
+}
+
+// Offset into the snapshot of a user address, or -1 outside the pages.
+long where(uint64_t addr) {
+    for (int i = 0; i < 2; ++i)
+        if (addr >= g_pages[i] && addr < uint64_t(g_pages[i]) + kPage) return i * kPage + (addr - g_pages[i]);
+    return -1;
+}
+
+bool within(uint64_t addr, uint64_t start, uint32_t len) { return addr >= start && addr < start + len; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    g_sim = new sim::Sim(sim::BoardConfig());
+    if (g_sim->load() != 0) std::abort();
+    if (g_sim->mknod("/dev/flash0", 200, 0) != 0) std::abort();
+    g_fd = g_sim->open("/dev/flash0");
+    if (g_fd < 0) std::abort();
+    for (auto &p : g_pages) p = g_sim->user().map(kPage);
+    // The board goes before the kernel's own statics, so its thread ends.
+    std::atexit([] {
+        delete g_sim;
+        g_sim = nullptr;
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    sim::Sim &s = *g_sim;
+    for (size_t at = 0; at + kRecordLen <= size; at += kRecordLen) {
+        const uint8_t *r = data + at;
+        const uint32_t raw_cmd = le32(r + 2) ^ (uint32_t(r[0]) << 24);
+        const unsigned cmd = r[0] % 4 == 0 ? 1 : r[0] % 4 == 1 ? 2 : raw_cmd;
+        const uint32_t arg = place(r[1], le32(r + 2));
+        const uint32_t id_buf = place(r[6], le32(r + 5));
+        const uint32_t data_buf = place(r[10], le32(r + 9));
+
+        // Write the record wherever it is mapped, byte by byte.
+        const uint32_t rec[4] = {id_buf, data_buf, 0xDEADBEEF, 0x5A5A5A5A};
+        for (uint32_t i = 0; i < sizeof rec; ++i)
+            s.user().poke(arg + i, reinterpret_cast<const uint8_t *>(rec) + i, 1);
+
+        const std::vector<uint8_t> before = snapshot();
+        const long ret = s.ioctl(g_fd, cmd, arg);
+        const std::vector<uint8_t> after = snapshot();
+
+        const bool known = cmd == 1 || cmd == 2;
+        if (ret != 0 && !(known && ret == kEfault)) std::abort();
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            if (!known) std::abort();
+            const uint64_t addr = uint64_t(g_pages[i / kPage]) + i % kPage;
+            const bool status = within(addr, uint64_t(arg) + kStatusAt, 4);
+            const bool buffer = cmd == 1 ? within(addr, id_buf, kIdLen) : within(addr, data_buf, kDataLen);
+            if (!status && !buffer) std::abort();
+        }
+        // `reserved` is never written (unless a buffer overlaps it).
+        const long res = where(uint64_t(arg) + 8);
+        if (res >= 0 && where(uint64_t(arg) + 11) == res + 3 &&
+            std::memcmp(&before[res], &after[res], 4) != 0) {
+            const uint64_t ra = uint64_t(arg) + 8;
+            const bool overlapped = cmd == 1 ? (ra < id_buf + kIdLen && id_buf < ra + 4)
+                                             : (ra < data_buf + kDataLen && data_buf < ra + 4);
+            if (!overlapped) std::abort();
+        }
+    }
+    if (s.atomic_sleep_violations() != 0) std::abort();
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Feeds arbitrary text to the PoE files of every port and checks what the
+// board then drives.
+//
+// One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded once.
+// An input is a chain of records:
+//   [port byte] [interlock byte] [length byte] [that many bytes of text]
+// The interlock byte sets the k72 interlock inputs 1.4 and 1.5 before the
+// write. After every write, which must be reported in full: `poe` reads one
+// number the port accepts (bit set in poe_cap), and every PoE line the
+// board has carries what its port's `poe` says (high for a nonzero mode),
+// except the k70 line before it was ever driven.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "hw/board_controls.h"
+#include "sim/sim.h"
+
+namespace {
+
+sim::Sim *g_sim = nullptr;
+hw::Variant g_variant = hw::Variant::K71;
+int g_ports = 6;
+
+hw::Variant board_from_env() {
+    const char *b = std::getenv("ZORV_FUZZ_BOARD");
+    if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
+    if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
+    return hw::Variant::K71;
+}
+
+std::string file(int port, const char *name) {
+    return "/sys/module/zorv_platform/eth" + std::to_string(port) + "/" + name;
+}
+
+unsigned number(const std::string &text) {
+    if (text.empty() || text.back() != '\n') std::abort();
+    char *end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (*end != '\n') std::abort();
+    return static_cast<unsigned>(v);
+}
+
+void check_lines() {
+    for (int p = 0; p < g_ports; ++p) {
+        const unsigned poe = number(g_sim->cat(file(p, "poe")));
+        const unsigned cap = number(g_sim->cat(file(p, "poe_cap")));
+        if (poe >= 32 || !((cap >> poe) & 1)) {
+            if (poe != 0) std::abort();  // 0 is the start-up value, even with no PoE
+        }
+        hw::LineDrive line = hw::LineDrive::Input;
+        g_sim->with_board([&](hw::Board &b) { line = hw::poe_line(b, p); });
+        if (cap == 0) continue;
+        const bool never_driven = g_variant == hw::Variant::K70 && line == hw::LineDrive::Input;
+        if (never_driven) {
+            if (poe != 0) std::abort();
+        } else if ((line == hw::LineDrive::High) != (poe != 0)) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    sim::BoardConfig c;
+    c.variant = g_variant = board_from_env();
+    g_ports = g_variant == hw::Variant::K70 ? 5 : 6;
+    g_sim = new sim::Sim(c);
+    if (g_sim->load() != 0) std::abort();
+    // The board goes before the kernel's own statics, so its thread ends.
+    std::atexit([] {
+        delete g_sim;
+        g_sim = nullptr;
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    sim::Sim &s = *g_sim;
+    size_t at = 0;
+    while (at + 3 <= size) {
+        const int port = data[at] % g_ports;
+        const uint8_t lock = data[at + 1];
+        const size_t len = data[at + 2] < size - at - 3 ? data[at + 2] : size - at - 3;
+        const std::string text(reinterpret_cast<const char *>(data + at + 3), len);
+        at += 3 + len;
+
+        s.with_board([&](hw::Board &b) {
+            hw::set_interlock(b, hw::kInterlockLine14, lock & 1);
+            hw::set_interlock(b, hw::kInterlockLine15, lock & 2);
+        });
+        if (s.write(file(port, "poe"), text) != static_cast<long>(text.size())) std::abort();
+        check_lines();
+    }
+    if (s.atomic_sleep_violations() != 0) std::abort();
+    return 0;
+}

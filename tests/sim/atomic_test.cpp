@@ -173,3 +173,72 @@ TEST(Printk, EachCallIsARecordWithItsLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handler calls from several threads while the clock runs a kthread that
+// uses the same bus: everything finishes, nothing deadlocks, and the
+// thread's cycles still come out exact.
+zk_spinlock g_handler_lock;
+std::atomic<int> g_bg_cycles{0};
+zk_task *g_bg_task = nullptr;
+
+zk_ssize_t busy_show(zk_kobject *, zk_attribute *, char *page) {
+    unsigned long f = zk_spin_lock_irqsave(&g_handler_lock);
+    u32 v = 0;
+    mii_mgr_read(31, 0x7D04, &v);
+    zk_udelay(5);
+    zk_spin_unlock_irqrestore(&g_handler_lock, f);
+    return zk_scnprintf(page, ZK_PAGE_SIZE, "%u\n", v & 1u);
+}
+
+int bus_thread(void *) {
+    while (!zk_kthread_should_stop()) {
+        u32 v;
+        mii_mgr_read(1, 1, &v);
+        g_bg_cycles++;
+        zk_msleep(10);
+    }
+    return 0;
+}
+
+const zk_sysfs_ops kBusyOps = {busy_show, nullptr};
+zk_attribute g_busy_attr = {"busy", 0444};
+zk_attribute *const kBusyAttrs[] = {&g_busy_attr, nullptr};
+zk_kobj_type g_busy_type = {[](zk_kobject *) {}, &kBusyOps, kBusyAttrs};
+zk_kobject g_busy_obj;
+
+TEST(Concurrency, HandlerCallsRaceTheClockWithoutDeadlock) {
+    sim::Sim sim;
+    g_bg_cycles = 0;
+    ASSERT_EQ(sim.load_with([] {
+        zk_kobject_init(&g_busy_obj, &g_busy_type);
+        int rc = zk_kobject_add(&g_busy_obj, zk_this_module_kobject(), "busy_obj");
+        g_bg_task = zk_kthread_create_on_node(bus_thread, nullptr, -1, "bus_thread");
+        zk_wake_up_process(g_bg_task);
+        return rc;
+    }, [] {
+        zk_kobject_put(&g_busy_obj);
+        zk_kthread_stop(g_bg_task);
+    }), 0);
+    std::atomic<int> good{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                std::string out;
+                if (sim.read("/sys/module/zorv_platform/busy_obj/busy", out) == 2) good++;
+            }
+        });
+    }
+    sim.tick(500);
+    for (auto &t : readers) t.join();
+    EXPECT_EQ(good.load(), 600);
+    EXPECT_EQ(g_bg_cycles.load(), 501);  // at wake, then every jiffy (10 ms) for 500
+    EXPECT_EQ(sim.atomic_sleep_violations(), 0u);
+    EXPECT_GE(sim.longest_irq_off_ns(), 5000u);
+    ASSERT_EQ(sim.unload(), 0);
+    EXPECT_FALSE(sim.leftovers().any());
+}
+
+}  // namespace

@@ -53,6 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     g_board_mask = c.variant == hw::Variant::K70 ? 0x1F : 0x3F;
     g_sim = new sim::Sim(c);
     if (g_sim->load() != 0) std::abort();
+    // Stop the module's thread before the simulated kernel goes at exit.
+    std::atexit([] {
+        g_sim->unload();
+        delete g_sim;
+    });
     return 0;
 }
 

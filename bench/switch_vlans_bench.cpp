@@ -55,6 +55,11 @@ void report(benchmark::State &state, const Snapshot &a, const Snapshot &b, doubl
     state.counters["bus_ms"] = Counter(double(b.mdio_ns - a.mdio_ns) / 1e6, per_op);
 }
 
+// The longest span one operation kept local interrupts disabled, modeled.
+void report_irq_off(benchmark::State &state, sim::Sim &s) {
+    state.counters["irq_off_ms"] = double(s.longest_irq_off_ns()) / 1e6;
+}
+
 std::unique_ptr<sim::Sim> boot(hw::Variant v) {
     sim::BoardConfig c;
     c.variant = v;
@@ -67,6 +72,7 @@ void BM_PortVlansRead(benchmark::State &state) {
     auto s = boot(static_cast<hw::Variant>(state.range(0)));
     if (!s) return state.SkipWithError("module did not load");
     std::string out;
+    s->reset_time_stats();
     const Snapshot before = snapshot(*s);
     for (auto _ : state) {
         s->read(kPortVlans, out, 4096);
@@ -74,6 +80,7 @@ void BM_PortVlansRead(benchmark::State &state) {
     }
     const Snapshot after = snapshot(*s);
     report(state, before, after, 4096, 4096 * kEntryRead);
+    report_irq_off(state, *s);
 }
 
 // Alternates between no port and the two ports 1 and 2, so every write
@@ -89,6 +96,7 @@ void BM_SwitchedPortsWrite(benchmark::State &state) {
                            (ports + 1 + switched_avg) * kPortReg +
                            (ports + switched_avg) * kPortReg + 2;
     bool on = false;
+    s->reset_time_stats();
     const Snapshot before = snapshot(*s);
     for (auto _ : state) {
         on = !on;
@@ -96,6 +104,7 @@ void BM_SwitchedPortsWrite(benchmark::State &state) {
     }
     const Snapshot after = snapshot(*s);
     report(state, before, after, 4088 + ports + 2, implied);
+    report_irq_off(state, *s);
 }
 
 BENCHMARK(BM_PortVlansRead)->Arg(static_cast<int>(hw::Variant::K70))

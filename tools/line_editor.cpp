@@ -43,13 +43,13 @@ bool LineEditor::raw_on() {
     raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSAFLUSH, &raw) != 0) return false;
+    if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) return false;
     raw_ = true;
     return true;
 }
 
 void LineEditor::raw_off() {
-    if (raw_) tcsetattr(fd_, TCSAFLUSH, &saved_->mode);
+    if (raw_) tcsetattr(fd_, TCSADRAIN, &saved_->mode);
     raw_ = false;
 }
 

@@ -13,9 +13,13 @@ namespace {
 constexpr u32 kByteBits = 8;
 constexpr u32 kByteMask = 0xFFu;
 constexpr u32 kBytesPerReg = 4;
-// A transfer of this many bytes or more carries an address, and with it
-// the address-extension byte.
-constexpr u32 kSpiTxWithAddress = 5;
+// Shapes of a single-buffer transfer, in bytes sent: the command alone, or
+// the command and a 3-byte address, each followed by data from data 0.
+constexpr u32 kTxCmd = 1;
+constexpr u32 kTxCmdAddr = 4;
+// Only a transfer with an address and data has the address-extension byte
+// written.
+constexpr u32 kSpiTxWithAddress = kTxCmdAddr + 1;
 
 void reg_or(u32 reg, u32 bits) { zk_writel(zk_readl(reg) | bits, reg); }
 void reg_and(u32 reg, u32 mask) { zk_writel(zk_readl(reg) & mask, reg); }
@@ -77,17 +81,17 @@ int bbu_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 tx_count, u32 rx_count, int fl
         // Data 0 holds what follows the command and address: up to four
         // bytes after a 3-byte address, or a single byte after the command.
         switch (tx_count) {
-        case 8:
+        case kTxCmdAddr + 4:
             reg_or(kSpiData0Reg, byte_at(buf, 3));
             [[fallthrough]];
-        case 7:
+        case kTxCmdAddr + 3:
             reg_or(kSpiData0Reg, byte_at(buf, 2));
             [[fallthrough]];
-        case 6:
+        case kTxCmdAddr + 2:
             reg_or(kSpiData0Reg, byte_at(buf, 1));
             [[fallthrough]];
-        case 5:
-        case 2:
+        case kTxCmdAddr + 1:
+        case kTxCmd + 1:
             reg_or(kSpiData0Reg, byte_at(buf, 0));
             break;
         default:

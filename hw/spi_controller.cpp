@@ -107,8 +107,10 @@ u32 SpiController::run_single() {
     u8 out[kSingleMaxTx];
     u32 n = 0;
     out[n++] = static_cast<u8>(opcode_);
+    // The address bytes sit above the command, low byte first; the wire
+    // wants the high one first.
     if (tx >= kOpcodeBytes)
-        for (u32 shift = 24; shift >= 8; shift -= 8) out[n++] = static_cast<u8>(opcode_ >> shift);
+        for (u32 i = kOpcodeBytes - 1; i >= 1; --i) out[n++] = static_cast<u8>(opcode_ >> (8 * i));
     for (u32 i = 0; n < tx; ++i) out[n++] = byte_of(data_, i);
     for (u32 i = 0; i < tx; ++i) send_byte(out[i]);
     for (u32 i = 0; i < rx; ++i) {

@@ -26,30 +26,6 @@ constexpr hw::u32 kMapSize = 4096;
 
 bool is_k70(Console &c) { return c.sim().config().variant == hw::Variant::K70; }
 
-int gpio(Console &c, const CommandLine &line) {
-    if (line.words.size() != 3 && line.words.size() != 4) return usage_error(c, "hw gpio");
-    unsigned pin, level = 0;
-    if (!parse_u32(line.words[2], pin) || pin >= hw::GpioBank::kPins) {
-        c.err("hw gpio: bad pin '" + line.words[2] + "' (0 to 31)");
-        return 1;
-    }
-    if (line.words.size() == 4) {
-        if (!parse_u32(line.words[3], level) || level > 1) {
-            c.err("hw gpio: bad level '" + line.words[3] + "' (0 or 1)");
-            return 1;
-        }
-        c.hw([&](hw::Board &b) { b.gpio.set_external_level(pin, level != 0); });
-        return 0;
-    }
-    std::string text;
-    c.hw([&](hw::Board &b) {
-        text = "gpio " + std::to_string(pin) + ": " + (b.gpio.is_output(pin) ? "output" : "input") + ", level " +
-               (b.gpio.pin_level(pin) ? "1" : "0");
-    });
-    c.out(text + "\n");
-    return 0;
-}
-
 const char *drive_name(hw::LineDrive d) {
     return d == hw::LineDrive::Low ? "low" : d == hw::LineDrive::High ? "high" : "input (not driven)";
 }
@@ -273,7 +249,6 @@ int ioctl(Console &c, const CommandLine &line) {
 }  // namespace
 
 void register_boardctl_commands(Console &c) {
-    c.add({"hw gpio", "PIN [LEVEL]", "a SoC GPIO pin: direction and level, or the level the board drives on it", gpio});
     c.add({"hw poe", "", "the PoE output lines' levels", poe});
     c.add({"hw button", "[press|release]", "the reset button (GPIO 12, low while held)", button});
     c.add({"hw interlock", "[1.4|1.5 high|low]", "the k72 PoE interlock inputs on expander lines 1.4 and 1.5",

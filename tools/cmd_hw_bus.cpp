@@ -1,5 +1,5 @@
-// trace, hw bus, hw mdio, hw i2c, hw mmio: the board's buses seen from the
-// hardware side, bypassing the module.
+// trace, hw bus, hw mdio, hw i2c, hw mmio, hw gpio: the board's buses and
+// pins seen from the hardware side, bypassing the module.
 #include <cstdio>
 
 #include "tools/console.h"
@@ -102,6 +102,30 @@ int mmio(Console &c, const CommandLine &line) {
     return 0;
 }
 
+int gpio(Console &c, const CommandLine &line) {
+    if (line.words.size() != 3 && line.words.size() != 4) return usage_error(c, "hw gpio");
+    unsigned pin, level = 0;
+    if (!parse_u32(line.words[2], pin) || pin >= hw::GpioBank::kPins) {
+        c.err("hw gpio: bad pin '" + line.words[2] + "' (0 to 31)");
+        return 1;
+    }
+    if (line.words.size() == 4) {
+        if (!parse_u32(line.words[3], level) || level > 1) {
+            c.err("hw gpio: bad level '" + line.words[3] + "' (0 or 1)");
+            return 1;
+        }
+        c.hw([&](hw::Board &b) { b.gpio.set_external_level(pin, level != 0); });
+        return 0;
+    }
+    std::string text;
+    c.hw([&](hw::Board &b) {
+        text = "gpio " + std::to_string(pin) + ": " + (b.gpio.is_output(pin) ? "output" : "input") + ", level " +
+               (b.gpio.pin_level(pin) ? "1" : "0");
+    });
+    c.out(text + "\n");
+    return 0;
+}
+
 }  // namespace
 
 void register_bus_commands(Console &c) {
@@ -110,6 +134,7 @@ void register_bus_commands(Console &c) {
     c.add({"hw mdio", "ADDR REG [VALUE]", "read or write a PHY (0-30) or switch (31) register", mdio});
     c.add({"hw i2c", "DEV REG [VALUE]", "read or write a byte of an I2C device", i2c});
     c.add({"hw mmio", "ADDR [VALUE]", "read or write a SoC register", mmio});
+    c.add({"hw gpio", "PIN [LEVEL]", "a SoC GPIO pin: direction and level, or the level the board drives on it", gpio});
 }
 
 }  // namespace console

@@ -1,6 +1,8 @@
 // Port hardware: copper link partners, the SFP cage and its module, the
 // fibre, network interfaces, switch traffic and what the Ethernet driver got.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -137,9 +139,10 @@ int sfp_insert(Console &c, const CommandLine &line, int port) {
             return 1;
         }
         const std::string &file = given["eeprom"];
+        errno = 0;
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            c.err("hw sfp insert: " + file + ": cannot open");
+            c.err("hw sfp insert: " + file + ": " + (errno ? std::strerror(errno) : "cannot open"));
             return 1;
         }
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

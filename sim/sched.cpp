@@ -56,6 +56,7 @@ struct CpuState {
     int locks_held = 0;
     u64 modeled_ns = 0;
     u64 irq_off_since = 0;
+    u64 deferred_sleep = 0;  // jiffies a kthread owes from a sleep made while atomic
 };
 thread_local CpuState t_cpu;
 
@@ -341,14 +342,13 @@ int zk_kthread_should_stop(void) {
     return t_current->stop ? 1 : 0;
 }
 
-void zk_msleep(unsigned int msecs) {
-    // An atomic caller does not sleep: blocking here would hang every other
-    // user of the held lock.
-    if (might_sleep_violated()) return;
+namespace sim {
+namespace detail {
+namespace {
+
+void sleep_jiffies(u64 n) {
     Sched &s = sched();
     std::unique_lock<std::mutex> lk(s.mu);
-    u64 n = msecs_to_jiffies(msecs, s.hz);
-    if (n == 0) n = 1;  // the kernel sleeps at least one tick
     if (t_current) {
         t_current->deadline = s.jiffies.load() + n;
         t_current->state = zk_task::State::Sleeping;
@@ -362,6 +362,23 @@ void zk_msleep(unsigned int msecs) {
         wait_idle_locked(lk);
         while (!time_reached(s.jiffies.load(), target)) advance_one_locked(lk);
     }
+}
+
+}  // namespace
+}  // namespace detail
+}  // namespace sim
+
+void zk_msleep(unsigned int msecs) {
+    u64 n = msecs_to_jiffies(msecs, sched_hz());
+    if (n == 0) n = 1;  // the kernel sleeps at least one tick
+    if (might_sleep_violated()) {
+        // Blocking here would hang every other user of the held lock. A
+        // kthread takes the sleep it owes once it leaves atomic context, so
+        // a loop that sleeps under a lock still lets the clock run.
+        if (t_current) t_cpu.deferred_sleep += n;
+        return;
+    }
+    sleep_jiffies(n);
 }
 
 unsigned long zk_spin_lock_irqsave(zk_spinlock *lock) {
@@ -390,6 +407,11 @@ void zk_spin_unlock_irqrestore(zk_spinlock *lock, unsigned long flags) {
     --t_cpu.locks_held;
     r->m.unlock();
     if (!flags) irq_enable();
+    if (t_cpu.deferred_sleep && !t_cpu.irq_off && t_cpu.locks_held == 0) {
+        u64 n = t_cpu.deferred_sleep;
+        t_cpu.deferred_sleep = 0;
+        sleep_jiffies(n);
+    }
 }
 
 // Relaxed: reading the counter orders nothing, as on the board, so it hides

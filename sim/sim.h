@@ -4,6 +4,11 @@
 // device node, the clock, the log, network devices, and the hardware side.
 //
 // One Sim is live per process at a time (the module's storage is static).
+//
+// The clock starts where the kernel starts its jiffies: 300 seconds before
+// the low 32 bits wrap. Environment: ZORV_SIM_PRINTK=1 echoes every log
+// record to stderr; ZORV_SIM_ABORT_ON_ATOMIC_SLEEP=1 aborts at the first
+// sleep made with a spinlock held or interrupts off.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +87,7 @@ public:
     long read(const std::string &path, std::string &out, size_t count = 4096, long offset = 0);
     // Whole file as `cat` reads it; -errno in *rc when given.
     std::string cat(const std::string &path, long *rc = nullptr);
+    // One write(2): a sysfs store sees at most a page less one byte.
     long write(const std::string &path, const std::string &data);
     long lseek(const std::string &path, long offset);  // position a fresh open; -errno on error
     bool exists(const std::string &path) const;

@@ -52,21 +52,33 @@ TEST(Atomic, NestedLocksRestoreTheOuterState) {
     EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
 }
 
-TEST(Atomic, ASleepInAKthreadUnderALockIsCaughtToo) {
+TEST(Atomic, AKthreadThatSleepsUnderALockIsCaughtAndStillKeepsTime) {
     sim::Sim sim;
     static zk_task *task;
+    static std::atomic<int> cycles;
+    cycles = 0;
     ASSERT_EQ(sim.load_with([] {
         task = zk_kthread_create_on_node([](void *) {
-            unsigned long f = zk_spin_lock_irqsave(&g_a);
-            zk_msleep(1000);
-            zk_spin_unlock_irqrestore(&g_a, f);
-            while (!zk_kthread_should_stop()) zk_msleep(1000);
+            // Sleeps inside the lock on every cycle: a bug the kernel reports.
+            while (!zk_kthread_should_stop()) {
+                unsigned long f = zk_spin_lock_irqsave(&g_a);
+                cycles++;
+                zk_msleep(1000);
+                zk_spin_unlock_irqrestore(&g_a, f);
+            }
             return 0;
         }, nullptr, -1, "atomic_sleeper");
         zk_wake_up_process(task);
         return 0;
     }, [] { zk_kthread_stop(task); }), 0);
     EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
+    // The sleep is taken after the unlock: the lock is free meanwhile and
+    // the cycles keep their period.
+    unsigned long f = zk_spin_lock_irqsave(&g_a);
+    zk_spin_unlock_irqrestore(&g_a, f);
+    sim.sleep_ms(2000);
+    EXPECT_EQ(cycles.load(), 3);
+    EXPECT_EQ(sim.atomic_sleep_violations(), 3u);
 }
 
 TEST(Atomic, OtherCallsThatMaySleepAreCaughtUnderALock) {

@@ -64,6 +64,8 @@ const CopperCase kCopperCases[] = {
     {"an_powered_down", 0x1940, kAdvDefault, kCtrl1000Default, kAbilityAll, {"0\n", "1\n", "10\n", "0\n"}},
 };
 
+void PrintTo(const CopperCase &c, std::ostream *os) { *os << c.name; }
+
 class CopperResolution : public ::testing::TestWithParam<CopperCase> {};
 
 TEST_P(CopperResolution, FilesShowWhatTheRegistersResolveTo) {
@@ -104,6 +106,8 @@ const FibreCase kFibreCases[] = {
     {"code_0", 0x2000, {"0\n", "0\n", "10\n", "1\n"}},
     {"code_3_reserved", 0xC000 | 0x0400, {"1\n", "0\n", "10\n", "0\n"}},
 };
+
+void PrintTo(const FibreCase &c, std::ostream *os) { *os << c.name; }
 
 class FibreSpeedCodes : public ::testing::TestWithParam<FibreCase> {};
 

@@ -44,6 +44,8 @@ const CopperLink kCopperLinks[] = {
     {"forced_powered_down", kBmcrSpeedMsb | kBmcrFullDuplex | kBmcrPowerDown, kAdvDefault, 0, kAbilityAll, false, false, 0, false},
 };
 
+void PrintTo(const CopperLink &c, std::ostream *os) { *os << c.name; }
+
 class CopperModel : public ::testing::TestWithParam<CopperLink> {};
 
 TEST_P(CopperModel, LinkFollowsRegistersAndPartner) {
@@ -130,6 +132,8 @@ const FibreLink kFibreLinks[] = {
     {"powered_down", true, true, kSfpRate1G, kFibreMode1000, true, 0},
     {"unprogrammed_mode", true, true, kSfpRate1G, 0, false, 0},
 };
+
+void PrintTo(const FibreLink &c, std::ostream *os) { *os << c.name; }
 
 class FibreModel : public ::testing::TestWithParam<FibreLink> {};
 

@@ -45,6 +45,8 @@ struct AtLoad {
     const char *mode_line;
 };
 
+void PrintTo(const AtLoad &c, std::ostream *os) { *os << c.name; }
+
 class LinkAtLoad : public ::testing::TestWithParam<AtLoad> {};
 
 TEST_P(LinkAtLoad, CarrierMacAndLogFollowTheFirstLinkRead) {
@@ -97,6 +99,8 @@ struct Blocked {
     const char *name;
     bool exists;  // false: no interface of the port's name at all
 };
+
+void PrintTo(const Blocked &c, std::ostream *os) { *os << c.name; }
 
 class LinkWhileInterfaceUnavailable : public ::testing::TestWithParam<Blocked> {};
 

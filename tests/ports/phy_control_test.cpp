@@ -90,6 +90,10 @@ const Sda kSdaCases[] = {
     {"1", 0x1000, -1},            // enabled though not complete
 };
 
+void PrintTo(const Sda &c, std::ostream *os) {
+    *os << '"' << c.text << "\" on 0x" << std::hex << c.before << std::dec;
+}
+
 class ChangeSda : public ::testing::TestWithParam<Sda> {
 protected:
     void SetUp() override {

@@ -143,11 +143,13 @@ int mknod(Console &c, const CommandLine &line) {
     if (line.words.size() != 5 || line.words[2] != "c" || !parse_u32(line.words[3], major) ||
         !parse_u32(line.words[4], minor))
         return usage_error(c, "mknod");
-    int rc = c.sim().mknod(resolve_path(line.words[1]), major, minor);
+    std::string path = resolve_path(line.words[1]);
+    int rc = c.sim().mknod(path, major, minor);
     if (rc < 0) {
         c.errno_err("mknod: " + line.words[1], rc);
         return 1;
     }
+    c.nodes[path] = {major, minor};
     return 0;
 }
 

@@ -8,8 +8,8 @@
 namespace console {
 namespace {
 
-std::string mode_string(bool is_dir, unsigned mode) {
-    std::string s = is_dir ? "d" : "-";
+std::string mode_string(char kind, unsigned mode) {
+    std::string s(1, kind);
     const char *bits = "rwxrwxrwx";
     for (int i = 0; i < 9; ++i) s += (mode & (0400u >> i)) ? bits[i] : '-';
     return s;
@@ -23,6 +23,12 @@ std::string octal(unsigned mode) {
 
 std::string join_path(const std::string &dir, const std::string &name) {
     return dir.empty() || dir.back() != '/' ? dir + "/" + name : dir + name;
+}
+
+// 'd' directory, 'c' a device node the console made, '-' a file.
+char kind_of(Console &c, const std::string &path, bool is_dir) {
+    if (is_dir) return 'd';
+    return c.nodes.count(path) ? 'c' : '-';
 }
 
 // The mode of a path, taken from its parent's listing.
@@ -66,13 +72,13 @@ int ls(Console &c, const CommandLine &line) {
         }
         if (!c.sim().is_dir(path)) {
             sim::DirEntry e{given, false, 0};
-            if (long_form && lookup(c, path, e)) text += mode_string(false, e.mode) + " ";
+            if (long_form && lookup(c, path, e)) text += mode_string(kind_of(c, path, false), e.mode) + " ";
             c.out(text + given + "\n");
             continue;
         }
         if (paths.size() > 1) text += (p ? "\n" : "") + given + ":\n";
         for (const sim::DirEntry &e : c.sim().ls(path)) {
-            if (long_form) text += mode_string(e.is_dir, e.mode) + " ";
+            if (long_form) text += mode_string(kind_of(c, join_path(path, e.name), e.is_dir), e.mode) + " ";
             text += e.name + "\n";
         }
         c.out(text);
@@ -110,6 +116,13 @@ void tree_dir(Console &c, const std::string &path, int depth, std::string &text)
         snprintf(head, sizeof head, "%s%s %-*s", indent.c_str(), octal(e.mode).c_str(), kNameWidth,
                  e.name.c_str());
         std::string prefix = head;
+        auto node = c.nodes.find(child);
+        if (node != c.nodes.end()) {
+            // A device node is not read: its driver decides what a read means.
+            text += prefix + "character device " + std::to_string(node->second.first) + ", " +
+                    std::to_string(node->second.second) + "\n";
+            continue;
+        }
         if (!(e.mode & 0444)) {
             while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
             text += prefix + "\n";

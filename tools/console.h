@@ -48,6 +48,10 @@ public:
     bool run_text(const std::string &text);
 
     bool echo_commands = false;  // -x: print "+ command" before each
+
+    // Device nodes made with mknod (the kernel's listing does not tell a
+    // node from a file): path -> major, minor.
+    std::map<std::string, std::pair<unsigned, unsigned>> nodes;
     bool quit_requested = false;
 
     // Bus trace of every access as it happens.

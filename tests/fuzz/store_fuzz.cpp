@@ -69,8 +69,18 @@ void boot() {
 
 }  // namespace
 
+// The monitor thread must be stopped before the process's statics go, or
+// the simulated scheduler is torn down under a live thread.
+static void shut_down() {
+    g_sim->with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
+    g_sim->unload();
+    delete g_sim;
+    g_sim = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     boot();
+    std::atexit(shut_down);
     return 0;
 }
 

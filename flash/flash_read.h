@@ -23,13 +23,17 @@ constexpr u32 kFlashIdBytes = 3;
 constexpr s32 kFlashRecordLen = 64;
 constexpr u32 kFlashRecordPiece = 32;  // one more-buffer read
 
+// A read also fails when the controller is still busy after its
+// transaction: the data registers then hold an older transaction's bytes.
+
 // The id in bits 0..23, or 0 when it could not be read. An id of all ones is
 // what a bus with no chip on it reads, so it counts as a failure too.
 u32 flash_read_id();
 
 // Fills the start of `buf` with up to `size` bytes of the record (at most
 // 64) and returns how many; 0 when the record is not there (no signature or
-// `size` too small for it), -1 when a transaction failed.
+// `size` too small for it), -1 when a transaction failed or did not finish
+// (no further piece is read then).
 s32 flash_read_data(u8 *buf, s32 size);
 
 }  // namespace zorv

@@ -192,6 +192,34 @@ TEST_F(Flash0, GetDataFailure) {
     }
 }
 
+// A controller that hangs after a good read still holds that read's last
+// bytes in its data registers: they must not pass for the flash's answer,
+// and a record read stops after the first piece that did not finish.
+TEST_F(Flash0, StuckControllerAfterAGoodRead) {
+    const uint8_t tail[] = {0x12, 0x34, 0x56, 0x78};
+    board([&](hw::Board &b) { b.flash.set_sfdp(32, tail, sizeof tail); });
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+    ASSERT_EQ(record().status, 0);
+
+    board([](hw::Board &b) { b.spi.set_stuck(true); });
+    sim().dmesg_clear();
+    preset();
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+    EXPECT_EQ(record().status, 1);
+    EXPECT_EQ(id_buf(), canaries());
+    EXPECT_EQ(log(), std::vector<std::string>(2, "bbu_spic_busy_wait: fail "));
+
+    sim().dmesg_clear();
+    preset();
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+    EXPECT_EQ(record().status, 1);
+    EXPECT_EQ(data_buf(), canaries());
+    EXPECT_EQ(log(), std::vector<std::string>(2, "bbu_spic_busy_wait: fail "));
+
+    uint8_t buf[64];
+    EXPECT_EQ(zorv::flash_read_data(buf, sizeof buf), -1);
+}
+
 TEST_F(Flash0, UnknownCommandsTouchNothing) {
     for (unsigned cmd : {0u, 3u, 4u, 0x100u | 1u, 0x80000002u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(cmd);

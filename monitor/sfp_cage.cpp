@@ -17,10 +17,10 @@ constexpr int kSfpRateByte = 12;
 constexpr u8 kSfpRate100M = 1;
 
 // The monitor is the only writer; readers hold _mod_lock.
-void publish(intf_obj *obj, const u8 *copy, u8 present) {
+void publish(intf_obj *obj, const u8 *copy, bool present) {
     const unsigned long flags = zk_spin_lock_irqsave(&_mod_lock);
     zk_memcpy(obj->sfp_eeprom, copy, kSfpEepromLen);
-    obj->sfp_present = present;
+    obj->sfp_present = present ? 1 : 0;
     zk_spin_unlock_irqrestore(&_mod_lock, flags);
 }
 
@@ -43,12 +43,11 @@ void sfp_cage_change(intf_obj *obj, bool present) {
         sfp_set_fiber_mode(port, copy[kSfpRateByte] == kSfpRate100M ? FIBER_MODE_100
                                                                     : FIBER_MODE_1000,
                            true);
-        publish(obj, copy, 1);
     } else {
         zk_printk(ZK_KERN_INFO "SFP module removed\n");
-        zk_memset(copy, 0, sizeof(copy));
-        publish(obj, copy, 0);  // the PHY keeps its mode
+        zk_memset(copy, 0, sizeof(copy));  // the PHY keeps its mode
     }
+    publish(obj, copy, present);
 }
 
 }  // namespace zorv

@@ -118,7 +118,7 @@ bool parse_connector(const std::string &s, hw::u8 &code) {
     return true;
 }
 
-int sfp_insert(Console &c, const CommandLine &line, int port) {
+int sfp_insert(Console &c, const CommandLine &line) {
     static const char *const keys[] = {"rate", "vendor", "part", "rev", "serial", "date", "oui", "connector", "eeprom"};
     std::map<std::string, std::string> given;
     for (size_t i = 4; i < line.words.size(); ++i) {
@@ -176,7 +176,6 @@ int sfp_insert(Console &c, const CommandLine &line, int port) {
     if (given.count("rev")) f.rev = given["rev"].c_str();
     if (given.count("serial")) f.serial = given["serial"].c_str();
     if (given.count("date")) f.date = given["date"].c_str();
-    (void)port;
     c.hw([&](hw::Board &b) { b.cage.insert(f); });
     return 0;
 }
@@ -207,7 +206,7 @@ int sfp(Console &c, const CommandLine &line) {
         c.out(text + "\n");
         return 0;
     }
-    if (action == "insert") return sfp_insert(c, line, port);
+    if (action == "insert") return sfp_insert(c, line);
     if (line.words.size() != 4) return usage_error(c, "hw sfp");
     c.hw([&](hw::Board &b) { b.cage.remove(); });
     return 0;

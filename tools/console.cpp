@@ -24,7 +24,7 @@ Console::~Console() { sim_->set_trace(nullptr); }
 void Console::set_trace(bool on) {
     trace_ = on;
     if (on)
-        sim_->set_trace([this](const hw::Access &a) { observe(this, a); });
+        sim_->set_trace([this](const hw::Access &a) { trace_access(a); });
     else
         sim_->set_trace(nullptr);
 }
@@ -92,9 +92,9 @@ bool Console::run_text(const std::string &text) {
     return true;
 }
 
-void Console::observe(void *ctx, const hw::Access &a) {
-    Console *self = static_cast<Console *>(ctx);
-    if (t_console_access || !self->trace_) return;
+// Runs in whichever thread made the access: the console's or the monitor's.
+void Console::trace_access(const hw::Access &a) {
+    if (t_console_access) return;
     std::string line = "trace: ";
     line += hw::bus_name(a.bus);
     if (a.bus == hw::BusKind::I2c) line += " ";
@@ -112,7 +112,7 @@ void Console::observe(void *ctx, const hw::Access &a) {
         line += hex(a.reg, 8) + (a.write ? " <- " : " -> ") + hex(a.value, 8);
         break;
     }
-    self->out(line + "\n");
+    out(line + "\n");
 }
 
 void Console::hw(const std::function<void(hw::Board &)> &fn) {

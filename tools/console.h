@@ -65,7 +65,7 @@ public:
     void reset_counters();
 
 private:
-    static void observe(void *ctx, const hw::Access &access);
+    void trace_access(const hw::Access &access);
 
     std::unique_ptr<sim::Sim> sim_;
     std::vector<Command> table_;

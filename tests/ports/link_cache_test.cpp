@@ -199,20 +199,22 @@ TEST(LinkCache, SfpPresentReadRefreshesAnExpiredCache) {
     EXPECT_EQ(s.cat(kRoot + "eth5/sfp_present"), "1\n");
 }
 
-// The counter starts close to its wrap here. A cache that was never read
-// must still refresh, and a window that spans the wrap must still end.
-TEST(LinkCache, JiffiesWrapDoesNotFreezeTheCache) {
+// The counter starts 100 ticks before a wrap: of all 64 bits (where a
+// never-read cache must still refresh although the signed distance to 0 is
+// negative), and of the low 32 bits (where the kernel starts it; a window
+// kept in 32 bits would end early or never).
+class JiffiesWrap : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(JiffiesWrap, CacheNeitherFreezesNorEndsEarly) {
     sim::Sim s(board(hw::Variant::K71));
-    s.set_jiffies(~0ull - 99);  // 100 ticks before the wrap
+    s.set_jiffies(GetParam());
     ASSERT_EQ(s.load(), 0);
     s.with_board([](hw::Board &b) { b.copper[0].plug_partner(hw::kAbilityAll); });
     Recorder rec(s);
     EXPECT_EQ(s.cat(kRoot + "eth0/carrier"), "1\n");
     EXPECT_EQ(rec.reads_of(0), kCopperRefresh);
-    const uint64_t refreshed = s.jiffies();
 
     s.tick(200);  // past the wrap, inside the window
-    ASSERT_LT(s.jiffies(), refreshed);
     s.with_board([](hw::Board &b) { b.copper[0].unplug_partner(); });
     EXPECT_EQ(s.cat(kRoot + "eth0/carrier"), "1\n");
     EXPECT_EQ(rec.reads_of(0), kCopperRefresh);
@@ -221,5 +223,11 @@ TEST(LinkCache, JiffiesWrapDoesNotFreezeTheCache) {
     EXPECT_EQ(s.cat(kRoot + "eth0/carrier"), "0\n");
     EXPECT_EQ(rec.reads_of(0), repeat(kCopperRefresh, 2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, JiffiesWrap,
+                         ::testing::Values(~0ull - 99, 0xFFFFFFFFull - 99),
+                         [](const ::testing::TestParamInfo<uint64_t> &i) {
+                             return std::string(i.param > 0xFFFFFFFFull ? "wrap64" : "wrap32");
+                         });
 
 }  // namespace

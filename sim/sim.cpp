@@ -284,7 +284,8 @@ std::vector<DirEntry> Sim::ls(const std::string &dir) const {
     auto n = lookup_locked(dir);
     if (!n || n->kind != NodeKind::Dir) return out;
     for (auto &c : n->children)
-        out.push_back(DirEntry{c->name, c->kind == NodeKind::Dir, c->mode});
+        out.push_back(DirEntry{c->name, c->kind == NodeKind::Dir, c->mode,
+                               c->kind == NodeKind::DevNode, c->major, c->minor});
     return out;
 }
 

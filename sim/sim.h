@@ -41,6 +41,8 @@ struct DirEntry {
     std::string name;
     bool is_dir;
     unsigned mode;  // permission bits of a file, 0755 for a directory
+    bool is_device = false;  // a node made with mknod
+    unsigned major = 0, minor = 0;
 };
 
 struct ModuleInfo {

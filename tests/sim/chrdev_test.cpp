@@ -63,6 +63,13 @@ TEST(Chrdev, DisjointMinorRangesShareAMajor) {
     ASSERT_EQ(sim.mknod("/dev/lo", 180, 3), 0);
     ASSERT_EQ(sim.mknod("/dev/hi", 180, 20), 0);
     ASSERT_EQ(sim.mknod("/dev/none", 180, 40), 0);
+    std::vector<sim::DirEntry> dev = sim.ls("/dev");
+    ASSERT_EQ(dev.size(), 3u);
+    EXPECT_TRUE(dev[1].is_device);
+    EXPECT_EQ(dev[1].major, 180u);
+    EXPECT_EQ(dev[1].minor, 20u);
+    EXPECT_EQ(sim.mknod("/dev/lo", 1, 1), -17);
+    EXPECT_EQ(sim.mknod("/nowhere/x", 1, 1), -2);
     int lo = sim.open("/dev/lo");
     int hi = sim.open("/dev/hi");
     ASSERT_GE(lo, 0);

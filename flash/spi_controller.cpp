@@ -33,8 +33,8 @@ void give_back_pins() { reg_or(kPinFunctionReg, kPinSpiGiveBack); }
 // the counts are in place before the controller is told to go.
 void start_single(u32 tx_count, u32 rx_count) {
     reg_and(kSpiTransReg, ~kSpiTransCountsMask);
-    reg_or(kSpiTransReg, (rx_count & kSpiTransTxCountMask) << kSpiTransRxCountShift);
-    reg_or(kSpiTransReg, tx_count & kSpiTransTxCountMask);
+    reg_or(kSpiTransReg, (rx_count & kSpiTransCountField) << kSpiTransRxCountShift);
+    reg_or(kSpiTransReg, (tx_count & kSpiTransCountField) << kSpiTransTxCountShift);
     reg_or(kSpiTransReg, kSpiTransStart);
 }
 

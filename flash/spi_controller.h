@@ -19,7 +19,8 @@ constexpr u32 kSpiMoreBufReg = kSpiBase + 0x2C;
 constexpr u32 spi_data_reg(u32 n) { return kSpiData0Reg + 4 * n; }
 
 // Transfer control.
-constexpr u32 kSpiTransTxCountMask = 0xFu;  // bytes to send, single-buffer mode
+constexpr u32 kSpiTransCountField = 0xFu;   // each count is a 4-bit field
+constexpr u32 kSpiTransTxCountShift = 0;    // bytes to send, single-buffer mode
 constexpr u32 kSpiTransRxCountShift = 4;    // bytes to receive, single-buffer mode
 constexpr u32 kSpiTransCountsMask = 0xFFu;  // both counts
 constexpr u32 kSpiTransStart = 1u << 8;

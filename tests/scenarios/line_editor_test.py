@@ -21,7 +21,7 @@ HOME, END, DELETE = "\x1b[H", "\x1b[F", "\x1b[3~"
 HOME_TILDE, END_TILDE = "\x1b[1~", "\x1b[4~"
 BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_K, CTRL_U = "\x7f", "\x01", "\x03", "\x04", "\x05", "\x0b", "\x15"
 
-PROMPT = b"\rzorv# \x1b[K"
+FRESH_PROMPT = b"\n\rzorv# \x1b[K"
 PASTE = "\0"  # marks a case whose keys are written in one go
 
 # (name, keys, text(s) the console must print, text it must not print)
@@ -72,20 +72,30 @@ def run(sim, keys):
             out += chunk
         return True
 
-    def wait_prompt():
-        # The editor redraws an empty line at every fresh prompt.
+    def prompts():
+        return out.count(FRESH_PROMPT)
+
+    def wait_prompt(seen):
+        # A fresh prompt: a line end, then the editor's empty line. Keys sent
+        # before it would reach the terminal while a command still runs.
         deadline = time.time() + 5
-        while time.time() < deadline and not out.endswith(PROMPT):
+        while time.time() < deadline and prompts() <= seen:
             if not drain(time.time() + 0.02):
                 return
 
-    wait_prompt()
+    wait_prompt(0)
     # One line at a time (a line ends at Enter or Ctrl-C), each once the
     # console is back at its prompt, as a person types.
     lines = [keys[1:]] if keys.startswith(PASTE) else re.findall(r"[^\r\x03]*[\r\x03]|[^\r\x03]+$", keys)
     for line in lines:
+        seen = prompts()
         os.write(fd, line.encode())
-        wait_prompt()
+        if line.endswith(("\r", "\x03")):
+            wait_prompt(seen)
+    if keys.startswith(PASTE):
+        deadline = time.time() + 5
+        while time.time() < deadline and prompts() < keys.count("\r") + 1:
+            drain(time.time() + 0.02)
     os.write(fd, CTRL_D.encode())
     deadline = time.time() + 10
     done, status = 0, 0

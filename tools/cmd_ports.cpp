@@ -62,16 +62,16 @@ int partner(Console &c, const CommandLine &line) {
         c.out(text + "\n");
         return 0;
     }
-    const std::string &spec = line.words[3];
-    if (spec == "none") {
+    const std::string &modes = line.words[3];
+    if (modes == "none") {
         c.hw([&](hw::Board &b) { b.copper[port].unplug_partner(); });
         return 0;
     }
     hw::u8 bits = 0;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t comma = spec.find(',', start);
-        std::string one = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (start <= modes.size()) {
+        size_t comma = modes.find(',', start);
+        std::string one = modes.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool known = false;
         for (const AbilityName &a : kAbilities) {
             if (one == a.name) {

@@ -5,6 +5,7 @@
 #include "kmod/board/board_model.h"
 
 #include "hw/board.h"
+#include "hw/board_controls.h"
 
 namespace {
 
@@ -166,12 +167,69 @@ int cmd_gpio(Out &o, int argc, char **argv, hw::Board &b) {
 
 int cmd_button(Out &o, int argc, char **argv, hw::Board &b) {
     if (argc == 1) {
-        bool level = b.gpio.pin_level(kButtonGpio);
-        o.put("button: %s (gpio 12 %s)\n", level ? "released" : "pressed", level ? "high" : "low");
+        o.put("button: %s\n", hw::button_held(b) ? "pressed" : "released");
         return 0;
     }
     if (argc != 2 || (!same(argv[1], "press") && !same(argv[1], "release"))) return usage(o, "button");
-    b.gpio.set_external_level(kButtonGpio, same(argv[1], "release"));
+    if (same(argv[1], "press"))
+        hw::press_button(b);
+    else
+        hw::release_button(b);
+    return 0;
+}
+
+const char *drive_name(hw::LineDrive d) {
+    return d == hw::LineDrive::Low ? "low" : d == hw::LineDrive::High ? "high" : "input (not driven)";
+}
+
+int cmd_poe(Out &o, int argc, char **, hw::Board &b) {
+    if (argc != 1) return usage(o, "poe");
+    if (!b.has_cage()) {
+        o.put("eth%u gpio %u: %s\n", hw::kK70PoePort, hw::kK70PoeGpio, drive_name(hw::poe_line(b, hw::kK70PoePort)));
+        return 0;
+    }
+    for (hw::u32 p = 0; p < hw::kExpanderPoePorts; ++p)
+        o.put("eth%u line 0.%u: %s\n", p, p, drive_name(hw::poe_line(b, p)));
+    return 0;
+}
+
+int cmd_interlock(Out &o, int argc, char **argv, hw::Board &b) {
+    if (argc == 1) {
+        o.put("interlock 1.4: %s, 1.5: %s\n", b.expander.input_level(hw::kInterlockLine14) ? "high" : "low",
+              b.expander.input_level(hw::kInterlockLine15) ? "high" : "low");
+        return 0;
+    }
+    if (argc != 3 || (!same(argv[1], "1.4") && !same(argv[1], "1.5")) ||
+        (!same(argv[2], "high") && !same(argv[2], "low")))
+        return usage(o, "interlock");
+    hw::set_interlock(b, same(argv[1], "1.4") ? hw::kInterlockLine14 : hw::kInterlockLine15, same(argv[2], "high"));
+    return 0;
+}
+
+constexpr int kListedPorts = 8;  // the member field has bits for ports 0 to 7
+constexpr int kEgressPorts = 7;  // the egress word has fields for ports 0 to 6
+constexpr unsigned kEgressFieldMask = 0x3;
+constexpr unsigned kEgressUntagged = 0;
+constexpr unsigned kEgressTagged = 2;
+
+int cmd_vlan(Out &o, int argc, char **argv, hw::Board &b) {
+    hw::u32 vid;
+    if (argc != 2) return usage(o, "vlan");
+    if (!parse_u32(argv[1], hw::VlanTable::kEntries - 1, &vid))
+        return o.put("hw vlan: bad VLAN id '%s' (0 to 4095)\n", argv[1]), 1;
+    hw::VlanEntry e = b.sw.vlan.entry(vid);
+    char ports[kListedPorts + 1];
+    for (int p = 0; p < kListedPorts; ++p) {
+        if (!((e.members >> p) & 1)) {
+            ports[p] = '-';
+            continue;
+        }
+        unsigned eg = p < kEgressPorts ? (e.egress >> (2 * p)) & kEgressFieldMask : kEgressUntagged;
+        ports[p] = eg == kEgressUntagged ? 'U' : eg == kEgressTagged ? 'T' : '?';
+    }
+    ports[kListedPorts] = 0;
+    o.put("vlan %u: %s, members 0x%02x %s, egress 0x%04x (words 0x%08x 0x%08x)\n", vid,
+          e.valid ? "valid" : "not valid", e.members, ports, e.egress, e.word1, e.word2);
     return 0;
 }
 
@@ -235,6 +293,27 @@ int cmd_partner(Out &o, int argc, char **argv, hw::Board &b) {
     return 0;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// XX-XX-XX or XX:XX:XX, one separator throughout.
+bool parse_oui(const char *s, hw::u8 oui[3]) {
+    char sep = s[0] && s[1] ? s[2] : 0;
+    if (sep != '-' && sep != ':') return false;
+    for (int k = 0; k < 3; ++k) {
+        const char *p = s + 3 * k;
+        int hi = hex_digit(p[0]), lo = hi < 0 ? -1 : hex_digit(p[1]);
+        char end = lo < 0 ? 1 : p[2];
+        if (lo < 0 || end != (k == 2 ? 0 : sep)) return false;
+        oui[k] = static_cast<hw::u8>(hi * 16 + lo);
+    }
+    return true;
+}
+
 // Field values are kept here while the cage copies them into the module's
 // memory.
 char sfp_text[5][kMaxSfpText];
@@ -286,17 +365,7 @@ int cmd_sfp(Out &o, int argc, char **argv, hw::Board &b) {
             known = true;
         }
         if (starts(argv[i], "oui=", &value)) {
-            hw::u32 v[3];
-            char part[3][3] = {};
-            bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k) {
-                part[k][0] = value[3 * k];
-                part[k][1] = part[k][0] ? value[3 * k + 1] : 0;
-                char sep = part[k][1] ? value[3 * k + 2] : 1;
-                ok = parse_u32(part[k], 0xFF, &v[k]) && (k == 2 ? sep == 0 : (sep == '-' || sep == ':'));
-            }
-            if (!ok) return o.put("hw sfp insert: bad oui '%s' (XX-XX-XX)\n", value), 1;
-            for (int k = 0; k < 3; ++k) f.oui[k] = static_cast<hw::u8>(v[k]);
+            if (!parse_oui(value, f.oui)) return o.put("hw sfp insert: bad oui '%s' (XX-XX-XX)\n", value), 1;
             known = true;
         }
         if (!known) {
@@ -385,16 +454,16 @@ int cmd_bus(Out &o, int argc, char **argv, hw::Board &b) {
 int cmd_spi(Out &o, int argc, char **argv, hw::Board &b) {
     hw::u32 n;
     if (argc == 1) {
-        o.put("spi: %s\n", b.spi.stuck() ? "stuck busy" : "normal");
+        o.put("spi: %s, %u transactions, %u starts ignored, %u without the flash selected\n",
+              b.spi.stuck() ? "stuck" : b.spi.busy() ? "busy" : "idle", static_cast<unsigned>(b.spi.starts()),
+              static_cast<unsigned>(b.spi.ignored_starts()), static_cast<unsigned>(b.spi.unselected_starts()));
         return 0;
     }
     if (argc == 3 && same(argv[1], "busy") && same(argv[2], "stuck")) {
         b.spi.set_stuck(true);
     } else if (argc == 3 && same(argv[1], "busy") && same(argv[2], "normal")) {
         b.spi.set_stuck(false);
-        b.spi.set_busy_reads(0);
     } else if (argc == 3 && same(argv[1], "busy") && parse_u32(argv[2], 0xFFFFFFFFu, &n)) {
-        b.spi.set_stuck(false);
         b.spi.set_busy_reads(n);
     } else {
         return usage(o, "spi");
@@ -405,7 +474,13 @@ int cmd_spi(Out &o, int argc, char **argv, hw::Board &b) {
 int cmd_flash(Out &o, int argc, char **argv, hw::Board &b) {
     hw::u32 id;
     if (argc == 1) {
-        o.put("flash id 0x%06x\n", b.flash.id());
+        const hw::SpiNorFlash &f = b.flash;
+        o.put("flash: id 0x%06x, %u transactions", f.id(), static_cast<unsigned>(f.transactions()));
+        if (f.transactions()) {
+            o.put(", last sent:");
+            for (hw::size_t i = 0; i < f.last_mosi_len(); ++i) o.put(" %02x", f.last_mosi()[i]);
+        }
+        o.put("\n");
         return 0;
     }
     if (argc != 3 || !same(argv[1], "id") || !parse_u32(argv[2], kMaxFlashId, &id)) return usage(o, "flash");
@@ -444,7 +519,8 @@ constexpr Command kCommands[] = {
     {"gpio", cmd_gpio},       {"button", cmd_button},   {"partner", cmd_partner},
     {"sfp", cmd_sfp},         {"fibre", cmd_fibre},     {"traffic", cmd_traffic},
     {"ethstats", cmd_ethstats}, {"bus", cmd_bus},       {"spi", cmd_spi},
-    {"flash", cmd_flash},     {"vtbl", cmd_vtbl},
+    {"flash", cmd_flash},     {"vtbl", cmd_vtbl},       {"poe", cmd_poe},
+    {"interlock", cmd_interlock}, {"vlan", cmd_vlan},
 };
 
 }  // namespace

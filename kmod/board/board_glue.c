@@ -207,6 +207,8 @@ static int zb_netdev_add(int i, bool running)
 		return -ENOMEM;
 	dev->netdev_ops = &zb_netdev_ops;
 	eth_hw_addr_random(dev);
+	// No link until someone reports one, as a driver with its PHY down.
+	netif_carrier_off(dev);
 	ret = register_netdevice(dev);
 	if (ret) {
 		free_netdev(dev);
@@ -276,19 +278,17 @@ static int zb_cmd_hooks(char *out, size_t size)
 {
 	int (*member)(unsigned int port) = READ_ONCE(is_switch0_member);
 	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
-	size_t len = 0;
+	size_t len;
 	unsigned int p;
 
-	if (!member)
-		len += scnprintf(out + len, size - len, "is_switch0_member: not set\n");
-	else
-		for (p = 0; p < ZB_HOOK_PORTS; p++)
-			len += scnprintf(out + len, size - len, "is_switch0_member(%u) = %d\n", p,
-					 member(p));
-	if (!pvid)
-		scnprintf(out + len, size - len, "get_switch0_pvid: not set\n");
-	else
-		scnprintf(out + len, size - len, "get_switch0_pvid() = %d\n", pvid());
+	if (!member || !pvid) {
+		scnprintf(out, size, "is_switch0_member: not set\nget_switch0_pvid: not set\n");
+		return 0;
+	}
+	len = scnprintf(out, size, "is_switch0_member(0..%u):", ZB_HOOK_PORTS - 1);
+	for (p = 0; p < ZB_HOOK_PORTS; p++)
+		len += scnprintf(out + len, size - len, " %d", member(p));
+	scnprintf(out + len, size - len, "\nget_switch0_pvid(): %d\n", pvid());
 	return 0;
 }
 

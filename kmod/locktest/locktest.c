@@ -12,6 +12,7 @@
 #include <linux/completion.h>
 #include <linux/atomic.h>
 #include <linux/delay.h>
+#include <linux/wait.h>
 
 s32 ath_phy_sw_lock(s32 owner);
 void ath_phy_sw_unlock(void);
@@ -34,13 +35,15 @@ static atomic_t lt_done;
 static atomic_t lt_winners;
 static atomic_t lt_winner;
 static DECLARE_COMPLETION(lt_all_done);
+static DECLARE_WAIT_QUEUE_HEAD(lt_start);
 
 static int lt_taker(void *data)
 {
 	s32 id = (s32)(long)data;
 
-	while (!atomic_read(&lt_go))
-		cpu_relax();
+	// Sleep until the start, then race: spinning here would starve the
+	// loader thread that gives the start on a kernel without preemption.
+	wait_event(lt_start, atomic_read(&lt_go));
 	if (ath_phy_sw_lock(id) == 0) {
 		atomic_inc(&lt_winners);
 		atomic_set(&lt_winner, id);
@@ -72,14 +75,16 @@ static int __init lt_init(void)
 		if (IS_ERR(t)) {
 			// Those already started must finish before the module can go.
 			atomic_set(&lt_go, 1);
+			wake_up_all(&lt_start);
 			threads = i;
 			if (i)
 				wait_for_completion(&lt_all_done);
 			return PTR_ERR(t);
 		}
 	}
-	msleep(20);  // let every taker reach its spin
+	msleep(20);  // let every taker reach its wait
 	atomic_set(&lt_go, 1);
+	wake_up_all(&lt_start);
 	wait_for_completion(&lt_all_done);
 	pr_info("zorv_locktest: race of %d: %d winner(s), holder %d\n", threads,
 		atomic_read(&lt_winners), atomic_read(&lt_winner));

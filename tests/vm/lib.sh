@@ -1,0 +1,161 @@
+# Helpers of the VM test cases (busybox sh). Every case runs in its own
+# subshell with these defined; it calls check/check_file/... and the runner
+# reports it failed if any check failed or the kernel log shows a fault.
+
+KO=/vm/ko
+ZP=/sys/module/zorv_platform
+CTL=/proc/zorv_board/ctl
+_fails=0
+_skip=
+
+# The console's "hw" commands, run by the board model.
+hw() {
+	if echo "$*" > $CTL 2>/dev/null; then
+		cat $CTL
+	else
+		cat $CTL >&2
+		return 1
+	fi
+}
+
+unload_all() {
+	# Device nodes a case made: the next one starts from the boot's /dev.
+	for n in /dev/flash0 /dev/other /dev/none; do rm -f $n; done
+	rmmod zorv_locktest 2>/dev/null
+	rmmod zorv_platform 2>/dev/null
+	rmmod zorv_board 2>/dev/null
+	return 0
+}
+
+# The board model with its parameters (variant=k70 board_code=... take_major=200 ...).
+board_load() {
+	unload_all
+	insmod $KO/zorv_board.ko "$@"
+}
+
+load() { (cd $KO && insmod zorv_platform.ko); }
+unload() { rmmod zorv_platform; }
+
+# check DESCRIPTION ACTUAL EXPECTED
+check() {
+	if [ "$2" = "$3" ]; then
+		echo "ok   $1"
+	else
+		echo "FAIL $1"
+		echo "     expected: $(printf '%s' "$3" | sed -n '1,20p' | sed '2,$s/^/               /')"
+		echo "     actual:   $(printf '%s' "$2" | sed -n '1,20p' | sed '2,$s/^/               /')"
+		_fails=$((_fails + 1))
+	fi
+}
+
+# wait_for DESCRIPTION SECONDS COMMAND...: until COMMAND succeeds; the
+# monitor thread runs once a second in real time.
+wait_for() {
+	d=$1
+	n=$(($2 * 5))
+	shift 2
+	while [ $n -gt 0 ]; do
+		if "$@"; then echo "ok   $d"; return 0; fi
+		sleep 0.2
+		n=$((n - 1))
+	done
+	echo "FAIL $d (not within the time)"
+	_fails=$((_fails + 1))
+	return 1
+}
+
+file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+
+# The kernel log since the case began, raw (each line "<level>text").
+case_log() { dmesg -r | sed -n "$((_log_start + 1)),\$p"; }
+log_has() { case_log | grep -qxF "$1"; }
+
+# check_true DESCRIPTION COMMAND...
+check_true() {
+	d=$1
+	shift
+	if "$@"; then echo "ok   $d"; else echo "FAIL $d"; _fails=$((_fails + 1)); fi
+}
+
+# check_file DESCRIPTION ACTUAL_FILE EXPECTED_FILE
+check_file() {
+	if cmp -s "$2" "$3"; then
+		echo "ok   $1"
+	else
+		echo "FAIL $1"
+		diff -u "$3" "$2" | head -60
+		_fails=$((_fails + 1))
+	fi
+}
+
+# The errno text a shell redirection or cat reports for PATH, or "ok".
+read_result() {
+	if out=$(cat "$1" 2>&1); then echo ok; else echo "${out##*: }"; fi
+}
+write_result() {
+	if out=$( (printf '%s' "$2" > "$1") 2>&1); then echo ok; else echo "${out##*: }"; fi
+}
+
+# What a single write(2) of TEXT to PATH returned (tests/vm/write1.c).
+write_count() { /vm/write1 "$1" "$2"; }
+
+# Lines of the kernel log that show a kernel fault.
+log_faults() {
+	dmesg | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|list_add corruption|refcount_t:|UBSAN|KASAN|stack-protector|double fault' || true
+}
+
+case_begin() {
+	_case=$1
+	_log_start=$(dmesg | wc -l)
+}
+
+# A console script on the real kernel against the simulation's output. Of
+# the console's own scripts (tests/scenarios) those run whose commands a
+# real kernel can honour: no virtual clock (sleep, tick), no listings in
+# creation order (ls, tree), no bus counts or traces of the simulation.
+scenario() {
+	s=/vm/scenarios/$1.zsim
+	[ -f "$s" ] || s=/vm/console-scenarios/$1.zsim
+	why=$(grep -nE '^(tree|tick|sleep|ls|modinfo|trace|hw bus)( |$)|eeprom=' "$s" | head -n1)
+	if [ -n "$why" ]; then
+		_skip="uses the simulation's clock, listing order or bus counts (line ${why%%:*}: ${why#*:})"
+		return
+	fi
+	sh /vm/console.sh "$s" /tmp/$1.out /tmp/$1.err
+	if [ $? = 3 ]; then
+		_skip="needs a fault the real kernel cannot be made to have ($(head -n1 "$s"))"
+		return
+	fi
+	check_file "standard output" /tmp/$1.out /vm/expected/$1.out
+	check_file "standard error" /tmp/$1.err /vm/expected/$1.err
+	unload_all
+}
+
+case_end() {
+	if [ -n "$_skip" ]; then
+		echo "@@RESULT SKIP $_skip"
+		return
+	fi
+	faults=$(dmesg | sed -n "$((_log_start + 1)),\$p" | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|refcount_t:|UBSAN|stack-protector' || true)
+	check "kernel log shows no fault" "$faults" ""
+	if [ $_fails = 0 ]; then echo "@@RESULT PASS"; else echo "@@RESULT FAIL ($_fails)"; fi
+}
+
+# The whole tree, one line per file, sorted: "DIR/FILE MODE TEXT" with the
+# text's newlines shown as "\n"; a file without read bits has no text.
+# tests/vm/sim-tree prints the simulation's tree the same way.
+join_lines() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n/\\n/g'; }
+tree_dump() {
+	for d in $(cd $ZP && ls -d */ | sort); do
+		d=${d%/}
+		case $d in holders|notes|sections|drivers|parameters) continue ;; esac
+		for f in $(ls $ZP/$d | sort); do
+			mode=0$(stat -c %a "$ZP/$d/$f")
+			line="$d/$f $mode"
+			if [ $((mode & 0444)) != 0 ]; then
+				line="$line $(cat "$ZP/$d/$f" | join_lines)"
+			fi
+			printf "%s\n" "$line"
+		done
+	done
+}

@@ -170,10 +170,9 @@ const BoardConfig &Sim::config() const { return session().config; }
 // ---- loader ----
 
 int Sim::load() {
-    const zk_module_record &r = zk_this_module_record;
-    return load_module([&r] { return r.init ? r.init() : 0; },
-                       [&r] {
-                           if (r.exit) r.exit();
+    return load_module([] { return zk_this_module_record.init ? zk_this_module_record.init() : 0; },
+                       [] {
+                           if (zk_this_module_record.exit) zk_this_module_record.exit();
                        });
 }
 

@@ -80,40 +80,34 @@ int refresh_copper(intf_obj *o, u32 phy) {
     return 0;
 }
 
-zk_ssize_t show_u32(char *page, u32 value) {
-    return zk_scnprintf(page, ZK_PAGE_SIZE, "%u\n", value);
+// Every status file refreshes the cache first, then prints its field.
+template <typename Field>
+zk_ssize_t show_refreshed(zk_kobject *obj, char *page, Field intf_obj::*field) {
+    intf_obj *o = to_intf(obj);
+    intf_sysfs_update(o);
+    return zk_scnprintf(page, ZK_PAGE_SIZE, "%u\n", static_cast<u32>(o->*field));
 }
 
 zk_ssize_t carrier_sh(zk_kobject *obj, char *page) {
-    intf_obj *o = to_intf(obj);
-    intf_sysfs_update(o);
-    return show_u32(page, o->carrier);
+    return show_refreshed(obj, page, &intf_obj::carrier);
 }
 
 zk_ssize_t autoneg_sh(zk_kobject *obj, char *page) {
-    intf_obj *o = to_intf(obj);
-    intf_sysfs_update(o);
-    return show_u32(page, o->autoneg);
+    return show_refreshed(obj, page, &intf_obj::autoneg);
 }
 
 zk_ssize_t speed_sh(zk_kobject *obj, char *page) {
-    intf_obj *o = to_intf(obj);
-    intf_sysfs_update(o);
-    return show_u32(page, o->speed);
+    return show_refreshed(obj, page, &intf_obj::speed);
 }
 
 zk_ssize_t duplex_sh(zk_kobject *obj, char *page) {
-    intf_obj *o = to_intf(obj);
-    intf_sysfs_update(o);
-    return show_u32(page, o->duplex);
+    return show_refreshed(obj, page, &intf_obj::duplex);
 }
 
 // The value is the port monitor's; the refresh keeps the file in step with
 // the other status files.
 zk_ssize_t sfp_present_sh(zk_kobject *obj, char *page) {
-    intf_obj *o = to_intf(obj);
-    intf_sysfs_update(o);
-    return show_u32(page, o->sfp_present);
+    return show_refreshed(obj, page, &intf_obj::sfp_present);
 }
 
 }  // namespace

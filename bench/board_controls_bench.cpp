@@ -7,33 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "bench/bus_cost.h"
 #include "hw/board.h"
 #include "sim/sim.h"
 
 namespace {
 
-struct Bus {
-    uint64_t accesses;
-    uint64_t ns;
-};
-
-Bus bus(sim::Sim &s, hw::BusKind kind) {
-    Bus out{};
-    s.with_board([&](hw::Board &b) {
-        const int k = static_cast<int>(kind);
-        out.accesses = b.counters().reads[k] + b.counters().writes[k];
-        out.ns = b.counters().time_ns[k];
-    });
-    return out;
-}
-
-void report(benchmark::State &state, sim::Sim &s, const char *name, const Bus &a, const Bus &b) {
-    using benchmark::Counter;
-    state.counters[std::string(name) + "_accesses"] =
-        Counter(double(b.accesses - a.accesses), Counter::kAvgIterations);
-    state.counters[std::string(name) + "_us"] = Counter(double(b.ns - a.ns) / 1e3, Counter::kAvgIterations);
-    state.counters["irq_off_max_us"] = double(s.longest_irq_off_ns()) / 1e3;
-}
+using bench::Bus;
+using bench::bus;
+using bench::report;
 
 // Command 1 (id) or 2 (record); range(1) nonzero: the controller stuck busy.
 void BM_Flash0Ioctl(benchmark::State &state) {

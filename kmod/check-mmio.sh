@@ -7,20 +7,25 @@
 ko=$1
 cross=${2:-mipsel-linux-gnu-}
 ${cross}objdump -d --no-show-raw-insn "$ko" | awk '
-	/\tlui\t/ {
+	# A new function: no register holds anything yet.
+	/^[0-9a-f]+ <.*>:$/ { split("", base); next }
+	!/^ +[0-9a-f]+:\t/ { next }
+	{
+		op = $2
 		split($NF, a, ",")
-		if (a[2] == "0xbe00") base[a[1]] = 1; else delete base[a[1]]
-		next
-	}
-	/\t(lw|sw|addiu|lbu|sb|lhu|sh)\t/ {
-		split($NF, a, ",")
-		if ($0 ~ /\taddiu\t/) {
-			if (a[2] in base) { printf "0xbe00%04x\n", a[3]; found++ }
-			if ((a[1] in base) && a[1] != a[2]) delete base[a[1]]
-		} else if (split(a[2], m, "(") == 2) {
+		if (op == "lui") {
+			if (a[2] == "0xbe00") base[a[1]] = 1; else delete base[a[1]]
+			next
+		}
+		# Uses: a load or store through a held register, or an addiu of it.
+		if (op ~ /^(lw|sw|lbu|lb|sb|lhu|lh|sh)$/ && split(a[2], m, "(") == 2) {
 			r = m[2]; sub(/\)$/, "", r)
 			if (r in base) { printf "0xbe00%04x\n", m[1]; found++ }
+		} else if (op == "addiu" && (a[2] in base)) {
+			printf "0xbe00%04x\n", a[3]; found++
 		}
+		# Whatever the instruction writes no longer holds the segment.
+		if (op !~ /^(sw|sb|sh|b.*|j|jr|jalr|jal|nop|sync)$/ && (a[1] in base)) delete base[a[1]]
 	}
 	END { if (!found) print "none" }
 ' | sort -u > "$ko.mmio"

@@ -65,9 +65,12 @@ bool parse_u64(const char *s, hw::u64 *value) {
         else if (base == 16 && *s >= 'a' && *s <= 'f') d = *s - 'a' + 10;
         else if (base == 16 && *s >= 'A' && *s <= 'F') d = *s - 'A' + 10;
         else return false;
-        hw::u64 next = v * base + d;
-        if (next / base != v) return false;  // overflow
-        v = next;
+        // Overflow checked against constants: no 64-bit division, which a
+        // 32-bit kernel has no helper for.
+        constexpr hw::u64 kMax = ~static_cast<hw::u64>(0);
+        if (base == 16 ? v > (kMax >> 4) : (v > kMax / 10 || (v == kMax / 10 && d > kMax % 10)))
+            return false;
+        v = v * base + d;
     }
     *value = v;
     return true;

@@ -26,6 +26,7 @@
 #include <linux/fs.h>
 #include <linux/string.h>
 #include <linux/slab.h>
+#include <linux/vmalloc.h>
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"

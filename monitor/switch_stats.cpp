@@ -2,6 +2,7 @@
 
 #include "core/port_table.h"
 #include "platform/host.h"
+#include "switch/mib_control.h"
 
 namespace zorv {
 
@@ -19,20 +20,10 @@ constexpr u32 kMibRxMulticast = 0x6C;
 constexpr u32 kMibRxBroadcast = 0x70;
 constexpr u32 kMibRxOctets = 0xA8;  // low 32 bits
 
-// MIB control: all clear stops and empties the counters; the enable bit
-// with the octet-counter selections starts them again.
-constexpr u32 kMibCtrl = 0x4FE0;
-constexpr u32 kMibCtrlFlush = 0;
-constexpr u32 kMibCtrlEnable = 1u << 31;
-constexpr u32 kMibCtrlOctetSelect = 0x000000F0;
-constexpr u32 kMibCtrlActivate = kMibCtrlEnable | kMibCtrlOctetSelect;  // 0x800000F0
-
 constexpr u32 kUnused = 0;
 
 u32 read_counter(u32 port, u32 offset) {
-    u32 value = 0;
-    mii_mgr_read(ZK_MDIO_SWITCH_ADDR, kMibBase + kMibPortStride * port + offset, &value);
-    return value;
+    return sw_reg_read(kMibBase + kMibPortStride * port + offset);
 }
 
 void report_port(u32 port) {
@@ -57,8 +48,7 @@ void switch_stats_report(u32 ports) {
     for (int i = 0; i < plat_attr->num_ports; ++i)
         if (ports & (1u << i)) report_port(static_cast<u32>(i));
     // Each report covers the traffic since the previous one.
-    mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kMibCtrl, kMibCtrlFlush);
-    mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kMibCtrl, kMibCtrlActivate);
+    mib_restart();
 }
 
 }  // namespace zorv

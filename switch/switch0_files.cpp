@@ -1,20 +1,11 @@
 #include "switch/switch0_files.h"
 
 #include "platform/kernel.h"
-#include "switch/switch_bus.h"
+#include "switch/mib_control.h"
 #include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
 
 namespace zorv {
-
-// MIB counter control: a write of 0 clears the counters, the run word starts
-// them again (bit 31 enables counting; bits 4-7 go with it, as the
-// statistics pass of the port monitor writes them).
-constexpr u32 kMibCtrl = 0x4FE0;
-constexpr u32 kMibCtrlStop = 0;
-constexpr u32 kMibCtrlEnable = 1u << 31;
-constexpr u32 kMibCtrlGroups = 0xFu << 4;
-constexpr u32 kMibCtrlRun = kMibCtrlEnable | kMibCtrlGroups;
 
 zk_ssize_t switched_ports_sh(zk_kobject *obj, char *page) {
     return zk_scnprintf(page, ZK_PAGE_SIZE, "%u\n", to_sw(obj)->switched_ports);
@@ -29,8 +20,7 @@ int switched_ports_st(zk_kobject *obj, const char *text) {
 
     mt7621_set_switched_ports(mask);
     // Restart the statistics, so the next report covers only the new layout.
-    sw_reg_write(kMibCtrl, kMibCtrlStop);
-    sw_reg_write(kMibCtrl, kMibCtrlRun);
+    mib_restart();
     // Published last: lock-free readers see the old mask or the new one.
     zk_write_once(sw->switched_ports, mask);
     return 0;

@@ -1,6 +1,7 @@
 // The flash0 device: its ioctl through a device node, with the record and
 // buffers in the simulated 32-bit user memory.
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -8,6 +9,8 @@
 #include "fixture.h"
 #include "flash/flash_device.h"
 #include "flash/flash_read.h"
+#include "platform/host.h"
+#include "platform/kernel.h"
 
 namespace boardctl {
 namespace {
@@ -353,6 +356,40 @@ TEST_F(Flash0, ConcurrentCallsAreSerialised) {
     EXPECT_EQ(bad.load(), 0);
     EXPECT_TRUE(log().empty());
     EXPECT_EQ(sim().atomic_sleep_violations(), 0u);
+}
+
+// Another kernel user of the controller holds nand_spi_lock: neither read
+// may reach the controller until it lets go, and both finish afterwards.
+// A read that took a lock of its own, or none, would talk to the flash in
+// the middle of the other user's transaction.
+TEST_F(Flash0, ReadsWaitForTheSharedControllerLock) {
+    for (unsigned cmd : {zorv::FLASH_CMD_GET_ID, zorv::FLASH_CMD_GET_DATA}) {
+        SCOPED_TRACE(cmd);
+        preset();
+        const uint32_t before = flash_transactions();
+        std::atomic<bool> done{false};
+        long result = -1;
+
+        const unsigned long flags = zk_spin_lock_irqsave(&nand_spi_lock);
+        std::thread caller([&] {
+            result = ioctl(cmd);
+            done = true;
+        });
+        // Give the call ample time to get as far as it can; a call that
+        // does not wait for the lock finishes well within it.
+        for (int i = 0; i < 200 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool finished_while_held = done;
+        const uint32_t while_held = flash_transactions();
+        zk_spin_unlock_irqrestore(&nand_spi_lock, flags);
+        caller.join();
+
+        EXPECT_FALSE(finished_while_held);
+        EXPECT_EQ(while_held, before) << "the flash was addressed while another user held the lock";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(record().status, 0);
+        EXPECT_GT(flash_transactions(), before);
+    }
 }
 
 }  // namespace

@@ -92,11 +92,18 @@ int main(int argc, char **argv)
 		fprintf(stderr, "ioctl: %s: %s\n", argv[1], strerror(errno));
 		return 1;
 	}
+	// The good buffers first: a hole made earlier could be handed out again.
+	uint8_t *rec = map_low();
+	uint8_t *idb = map_low();
+	uint8_t *datab = map_low();
 	uint8_t *hole = map_low();
 	munmap(hole, kMapSize);
-	uint8_t *rec = bad_record ? hole : map_low();
-	uint8_t *idb = bad_id ? hole : map_low();
-	uint8_t *datab = bad_data ? hole : map_low();
+	if (bad_record)
+		rec = hole;
+	if (bad_id)
+		idb = hole;
+	if (bad_data)
+		datab = hole;
 	if (!bad_record) {
 		put_le32(rec + 0, addr32(idb));
 		put_le32(rec + 4, addr32(datab));

@@ -33,6 +33,39 @@ TEST_F(Layout, StartupIsolatesEveryPort) {
     }
 }
 
+// Start-up programs the table while nothing else can reach it: the Ethernet
+// driver has no hooks yet and switch0's files do not exist, so no caller
+// can interleave its own table sequences with the programming.
+TEST_F(Layout, StartupProgramsBeforeHooksAndSwitch0Exist) {
+    struct Seen {
+        sim::Sim *sim;
+        size_t accesses, with_hooks, with_switch0, last_vtcr_write;
+    } seen{nullptr, 0, 0, 0, 0};
+    sim_.reset(new sim::Sim(board(Variant::K71)));
+    seen.sim = sim_.get();
+    // Only the loader runs during start-up, so looking at the tree from the
+    // observer cannot meet a handler holding the bus.
+    auto observe = [](void *ctx, const hw::Access &a) {
+        if (a.bus != hw::BusKind::Mdio || a.dev != hw::kMdioSwitchAddr || !vlan_register(a.reg))
+            return;
+        auto *s = static_cast<Seen *>(ctx);
+        ++s->accesses;
+        if (s->sim->hooks_installed()) ++s->with_hooks;
+        if (s->sim->exists("/sys/module/zorv_platform/switch0")) ++s->with_switch0;
+        if (a.write && a.reg == kVtcr) s->last_vtcr_write = a.value;
+    };
+    sim().with_board([&](hw::Board &b) { b.set_observer(observe, &seen); });
+    ASSERT_EQ(0, sim().load());
+    sim().with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
+
+    EXPECT_GT(seen.accesses, 4088u);
+    EXPECT_EQ(0u, seen.with_hooks);
+    EXPECT_EQ(0u, seen.with_switch0);
+    EXPECT_EQ(0x80001000u + 4094, seen.last_vtcr_write) << "switch0's VLAN written last";
+    EXPECT_TRUE(sim().hooks_installed());
+    EXPECT_EQ("0\n", switched());
+}
+
 TEST_F(Layout, SwitchingPortsOneAndTwo) {
     start(Variant::K70);
     SwitchTrace trace(sim());

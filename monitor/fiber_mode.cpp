@@ -3,14 +3,16 @@
 #include "core/port_table.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
+#include "sysfs/mii_regs.h"
 
 namespace zorv {
 
 void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
     const bool fast = mode == FIBER_MODE_100;
     const u32 mode_bits = fast ? kFiberMode100 : kFiberMode1000;
-    // Forced speed, full duplex, auto-negotiation off.
-    const u32 bmcr = (fast ? kBmcrSpeed100 : kBmcrSpeed1000) | kBmcrFullDuplex;
+    // A whole new control word: forced speed, full duplex, auto-negotiation
+    // and power-down clear.
+    const u32 bmcr = (fast ? mii::kBmcrSpeedLsb : mii::kBmcrSpeedMsb) | mii::kBmcrFullDuplex;
     const u32 phy = plat_attr->phy_addr[port];
 
     if (log) {
@@ -21,7 +23,7 @@ void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
     u32 value = 0;
     mii_mgr_read(phy, kPhyFiberModeReg, &value);
     mii_mgr_write(phy, kPhyFiberModeReg, (value & kFiberModeKeep) | mode_bits);
-    mii_mgr_write(phy, kPhyBmcr, bmcr);
+    mii_mgr_write(phy, mii::kBmcr, bmcr);
 }
 
 }  // namespace zorv

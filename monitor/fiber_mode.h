@@ -16,12 +16,6 @@ constexpr u32 kFiberModeKeep = 0xFFF0;  // the register's other bits
 constexpr u32 kFiberMode1000 = 0x2;
 constexpr u32 kFiberMode100 = 0x6;
 
-// PHY register 0, the basic control register.
-constexpr u32 kPhyBmcr = 0;
-constexpr u32 kBmcrSpeed1000 = 0x0040;
-constexpr u32 kBmcrFullDuplex = 0x0100;
-constexpr u32 kBmcrSpeed100 = 0x2000;  // auto-negotiation bit (0x1000) stays clear
-
 // Programs the fibre PHY of `port` for the mode; logs the mode line when
 // `log` is set.
 void sfp_set_fiber_mode(int port, fiber_mode mode, bool log);

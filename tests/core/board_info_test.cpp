@@ -129,6 +129,15 @@ TEST(BoardInfoReads, ReadOnlyAndOnlyWhileLoaded) {
     sim::Sim s;
     EXPECT_FALSE(s.exists(kPath));
     ASSERT_EQ(s.load(), 0);
+    // Readable by all, writable by none, and no write operation behind it.
+    bool listed = false;
+    for (const auto &e : s.ls("/proc")) {
+        if (e.name != "octeon_info") continue;
+        listed = true;
+        EXPECT_FALSE(e.is_dir);
+        EXPECT_EQ(e.mode, 0444u);
+    }
+    EXPECT_TRUE(listed);
     EXPECT_LT(s.write(kPath, "1"), 0);
     EXPECT_EQ(s.cat(kPath).substr(0, 13), "processor_id:");
     ASSERT_EQ(s.unload(), 0);

@@ -181,21 +181,23 @@ void install_hooks() {
     progress.hooks_set = true;
 }
 
-int add_switch0() {
-    zk_kobject_init(&_sw_obj.kobj, &_sw_kobj_type);
-    const int err = zk_kobject_add(&_sw_obj.kobj, zk_this_module_kobject(), "switch0");
-    if (err) return fail_add(&_sw_obj.kobj, err);
-    progress.switch0_added = true;
+// One board-wide directory under the module's; `added` records it for the
+// releases.
+int add_directory(zk_kobject *kobj, zk_kobj_type *type, const char *name, bool *added) {
+    zk_kobject_init(kobj, type);
+    const int err = zk_kobject_add(kobj, zk_this_module_kobject(), "%s", name);
+    if (err) return fail_add(kobj, err);
+    *added = true;
     return 0;
+}
+
+int add_switch0() {
+    return add_directory(&_sw_obj.kobj, &_sw_kobj_type, "switch0", &progress.switch0_added);
 }
 
 int add_global() {
     zk_memset(&_glb_obj, 0, sizeof(_glb_obj));
-    zk_kobject_init(&_glb_obj.kobj, &_glb_kobj_type);
-    const int err = zk_kobject_add(&_glb_obj.kobj, zk_this_module_kobject(), "global");
-    if (err) return fail_add(&_glb_obj.kobj, err);
-    progress.global_added = true;
-    return 0;
+    return add_directory(&_glb_obj.kobj, &_glb_kobj_type, "global", &progress.global_added);
 }
 
 int create_board_info() {

@@ -48,6 +48,15 @@ protected:
         preset();
     }
 
+    // A fresh board and module with the fault `wire` sets up, the device
+    // open again.
+    void rewire(void (*wire)(hw::Board &)) {
+        sim_.reset();
+        boot(Variant::K71);
+        open_device();
+        board(wire);
+    }
+
     // The page's own record and both buffers back to their presets.
     void preset() {
         const std::vector<uint8_t> canaries(kBufLen, kCanary);
@@ -136,10 +145,7 @@ TEST_F(Flash0, GetIdFailure) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        sim_.reset();
-        boot(Variant::K71);
-        open_device();
-        board(c.wire);
+        rewire(c.wire);
         EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
         const Record r = record();
         EXPECT_EQ(r.status, 1);
@@ -183,10 +189,7 @@ TEST_F(Flash0, GetDataFailure) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        sim_.reset();
-        boot(Variant::K71);
-        open_device();
-        board(c.wire);
+        rewire(c.wire);
         EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
         const Record r = record();
         EXPECT_EQ(r.status, 1);

@@ -160,6 +160,60 @@ TEST(Monitor, LinkLostWhileInterfaceDownIsAppliedWhenItRunsAgain) {
     EXPECT_EQ(port_lines(s).back().text, "Port5 Link Down");
 }
 
+// A link change costs exactly the presence read, the link read and the MAC
+// write; going up adds the read of the mode the insertion left in register
+// 31, which picks the MAC's speed.
+struct Change {
+    const char *name;
+    uint8_t rate;
+    uint32_t mac_up;
+    uint16_t mode_bits;
+};
+
+void PrintTo(const Change &c, std::ostream *os) { *os << c.name; }
+
+class LinkChangeAccesses : public ::testing::TestWithParam<Change> {};
+
+TEST_P(LinkChangeAccesses, DownThenUpExactly) {
+    const Change &c = GetParam();
+    sim::Sim s(board(hw::Variant::K71));
+    s.netdev_add("eth5", true);
+    seat_module(s, module_with_rate(c.rate));
+    ASSERT_EQ(s.load(), 0);
+    cycles(s, 1);
+    ASSERT_TRUE(s.netdev_carrier("eth5"));
+    // Upper bits of register 31 are the chip's own; only the low four count.
+    const uint16_t mode = static_cast<uint16_t>(0x8A50 | c.mode_bits);
+    set_phy_reg(s, kFibrePhy, 31, mode);
+
+    auto one_cycle = [&]() {
+        Recorder rec(s);
+        cycles(s, 1);
+        std::vector<Acc> got = rec.all();
+        for (Acc &a : got)
+            if (!a.write && a.bus == hw::BusKind::I2c) a.value = 0;  // presence: seated
+        return got;
+    };
+    const Acc presence = {hw::BusKind::I2c, false, kExpander, 0, 0};
+
+    set_fibre(s, false);
+    EXPECT_EQ(one_cycle(), (std::vector<Acc>{presence, mdio_r(kFibrePhy, 1, 0x0101),
+                                             mdio_w(kSwitch, kMacP5, kMacDown)}));
+    EXPECT_FALSE(s.netdev_carrier("eth5"));
+
+    set_fibre(s, true);
+    EXPECT_EQ(one_cycle(),
+              (std::vector<Acc>{presence, mdio_r(kFibrePhy, 1, 0x0105),
+                                mdio_r(kFibrePhy, 31, mode), mdio_w(kSwitch, kMacP5, c.mac_up)}));
+    EXPECT_TRUE(s.netdev_carrier("eth5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LinkChangeAccesses,
+    ::testing::Values(Change{"gigabit", hw::kSfpRate1G, kMacUp1000, 2},
+                      Change{"fast", hw::kSfpRate100M, kMacUp100, 6}),
+    [](const ::testing::TestParamInfo<Change> &i) { return std::string(i.param.name); });
+
 // The monitor sees levels once a second: a drop and a return between two
 // looks is no change.
 TEST(Monitor, FlapBetweenCyclesDoesNothing) {

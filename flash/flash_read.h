@@ -12,6 +12,7 @@
 //   signature "SFDP"; a record that does not is a failed read.
 #pragma once
 
+#include "flash/spi_controller.h"
 #include "platform/types.h"
 
 namespace zorv {
@@ -21,7 +22,7 @@ constexpr u8 kFlashCmdReadSfdp = 0x5A;
 
 constexpr u32 kFlashIdBytes = 3;
 constexpr s32 kFlashRecordLen = 64;
-constexpr u32 kFlashRecordPiece = 32;  // one more-buffer read
+constexpr u32 kFlashRecordPiece = kSpiMoreBufMax;  // one more-buffer read holds this much
 
 // A read also fails when the controller is still busy after its
 // transaction: the data registers then hold an older transaction's bytes.

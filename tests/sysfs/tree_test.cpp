@@ -2,7 +2,9 @@
 // their modes, and what the mode bits allow.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,11 +78,19 @@ TEST_P(Tree, DirectoriesFilesAndModesInOrder) {
         EXPECT_EQ(listing(s, kRoot + "/" + d.first), d.second) << d.first;
     }
 
-    // Every port may join switch0 on both tables.
+    // Every port may join switch0 on both tables. The answer is the
+    // table's, taken at start-up: reading it reaches no PHY or register.
+    std::atomic<int> own_accesses{0};
+    const std::thread::id reader = std::this_thread::get_id();
+    s.set_trace([&](const hw::Access &) {
+        if (std::this_thread::get_id() == reader) ++own_accesses;
+    });
     for (const auto &d : GetParam().dirs) {
         if (d.first.rfind("eth", 0) != 0) continue;
         EXPECT_EQ(s.cat(kRoot + "/" + d.first + "/on_switch"), "1\n") << d.first;
     }
+    s.set_trace(nullptr);
+    EXPECT_EQ(own_accesses.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Tree, ::testing::ValuesIn(trees()),

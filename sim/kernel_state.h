@@ -177,6 +177,7 @@ void sched_wait_idle();
 void sched_stop_all();
 void sched_join_all();
 int sched_live_threads();
+std::vector<std::string> sched_live_thread_names();
 
 struct TimeStats {
     std::atomic<u64> sleep_violations{0};

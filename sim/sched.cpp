@@ -282,6 +282,15 @@ int sched_live_threads() {
     return n;
 }
 
+std::vector<std::string> sched_live_thread_names() {
+    Sched &s = sched();
+    std::lock_guard<std::mutex> g(s.mu);
+    std::vector<std::string> names;
+    for (auto &t : s.tasks)
+        if (t->state != zk_task::State::Ended) names.push_back(t->name);
+    return names;
+}
+
 void spinlock_reset_global(zk_spinlock *lock) {
     for (auto &b : lock->opaque) b = 0;
 }

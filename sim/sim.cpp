@@ -413,6 +413,8 @@ void Sim::set_trace(std::function<void(const hw::Access &)> fn) { host_set_trace
 
 // ---- what the kernel noticed ----
 
+std::vector<std::string> Sim::thread_names() const { return sched_live_thread_names(); }
+
 Leftovers Sim::leftovers() const {
     Leftovers l;
     l.kobjects = kobj_live_count();

@@ -136,6 +136,7 @@ public:
 
     // ---- what the kernel noticed ----
     Leftovers leftovers() const;
+    std::vector<std::string> thread_names() const;  // kthreads not yet ended, oldest first
     uint64_t atomic_sleep_violations() const;  // sleeps with a spinlock held or irqs off
     uint64_t longest_irq_off_ns() const;       // longest span with local interrupts disabled
     uint64_t busy_delay_ns() const;            // modeled time spent in udelay/mdelay

@@ -92,6 +92,7 @@ TEST(Startup, LoadedModuleHoldsEverythingAndUnloadReleasesIt) {
     EXPECT_EQ(live.proc_entries, 1);
     EXPECT_EQ(live.chrdevs, 1);
     EXPECT_EQ(live.threads, 1);
+    EXPECT_EQ(s.thread_names(), std::vector<std::string>{"plat_kthread"});
     EXPECT_TRUE(s.hooks_installed());
     EXPECT_EQ(zorv::_sw_obj.on_switch_mask, 0x3Fu);
     EXPECT_EQ(zorv::_sw_obj.switched_ports, 0u);

@@ -259,6 +259,82 @@ TEST_F(Spi, MoreBufferRead) {
     }
 }
 
+// The register writes of each transaction shape, in order, from a known
+// controller state: every change a read-modify-write of the one register,
+// the opcode and data 0 written outright, the counts in place before the
+// start, the pins taken before the controller is used and given back last.
+TEST_F(Spi, WriteSequences) {
+    auto names = [](const std::vector<hw::Access> &seen) {
+        std::vector<std::string> out;
+        for (const auto &a : seen) {
+            if (a.bus != hw::BusKind::Mmio || !a.write) continue;
+            const char *name = "?";
+            if (a.reg == hw::kPinFunctionAddr) name = "pin";
+            else if (a.reg == hw::kSpiBase + hw::kSpiTrans) name = "trans";
+            else if (a.reg == hw::kSpiBase + hw::kSpiOpcode) name = "opcode";
+            else if (a.reg == hw::kSpiBase + hw::kSpiData0) name = "data0";
+            else if (a.reg == hw::kSpiBase + hw::kSpiMaster) name = "master";
+            else if (a.reg == hw::kSpiBase + hw::kSpiMoreBuf) name = "mb";
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%s=%08x", name, a.value);
+            out.push_back(buf);
+        }
+        return out;
+    };
+    // Bits the module does not name, set in every register it changes.
+    constexpr uint32_t kPinOther = 0x00C01234;
+    constexpr uint32_t kTransOther = 0x00A00000;
+    constexpr uint32_t kMasterOther = 0x00000100;
+    constexpr uint32_t kMbOther = 0x80000000;
+    auto preset_controller = [&] {
+        board([&](hw::Board &b) {
+            b.pin_function = kPinOther | (2u << hw::kPinSpiShift);
+            b.spi.poke(hw::kSpiTrans, kTransOther | (0x5Au << hw::kSpiTransAddrExtShift) | 0xFF);
+            b.spi.poke(hw::kSpiMaster, kMasterOther);
+            b.spi.poke(hw::kSpiMoreBuf, kMbOther | 0x3FFFFFFF);
+        });
+    };
+    const struct {
+        const char *what;
+        int (*run)();
+        std::vector<std::string> writes;
+    } cases[] = {
+        {"write of 8 with an address above 16 MiB",
+         [] {
+             uint8_t d[4] = {0x11, 0x22, 0x33, 0x44};
+             return zorv::bbu_spic_trans(0x02, 0x01ABCDEF, d, 8, 0, zorv::kSpiFlagWrite);
+         },
+         {"master=20000100", "pin=00c01234", "trans=01a000ff", "opcode=abcdef00",
+          "opcode=abcdef02", "data0=00000000", "data0=44000000", "data0=44330000",
+          "data0=44332200", "data0=44332211", "trans=01a00000", "trans=01a00000",
+          "trans=01a00008", "trans=01a00108", "pin=00c21234"}},
+        {"read of 3",
+         [] {
+             uint8_t id[3];
+             return zorv::bbu_spic_trans(0x9F, 0, id, 1, 3, zorv::kSpiFlagRead);
+         },
+         {"master=20000100", "pin=00c01234", "opcode=00000000", "opcode=0000009f",
+          "trans=5aa00000", "trans=5aa00030", "trans=5aa00031", "trans=5aa00131",
+          "pin=00c21234"}},
+        {"more-buffer read of 8",
+         [] {
+             uint8_t d[8];
+             return zorv::bbu_mb_spic_trans(0x5A, 0x123456, d, 8);
+         },
+         {"master=00000104", "master=20000104", "pin=00c01234", "master=20000104",
+          "opcode=5a000000", "opcode=5a123456", "mb=80ffffff", "mb=a0ffffff", "data0=00000000",
+          "mb=a0e00e00", "mb=a0e40e00", "mb=a0e40e08", "trans=5aa001ff", "master=20000100",
+          "pin=00c21234"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        preset_controller();
+        record();
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(names(recorded()), c.writes);
+    }
+}
+
 // A controller stuck busy: each wait polls 100000 times, 1 us apart, then
 // logs; a transaction that started waits twice, one refused before its
 // start once. The transaction's own result stands.

@@ -90,6 +90,17 @@ enum Ability : u8 {
     kAbilityAll = 0x3F,
 };
 
+// The names the board's control commands give the abilities.
+struct AbilityName {
+    const char *name;
+    u8 bit;
+};
+constexpr AbilityName kAbilityNames[] = {
+    {"10half", kAbility10Half},     {"10full", kAbility10Full},
+    {"100half", kAbility100Half},   {"100full", kAbility100Full},
+    {"1000half", kAbility1000Half}, {"1000full", kAbility1000Full},
+};
+
 class CopperPhy {
 public:
     void power_on();

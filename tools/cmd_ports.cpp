@@ -14,15 +14,8 @@ namespace {
 
 constexpr int kFibrePort = 5;  // eth5 on the boards with the cage
 
-struct AbilityName {
-    const char *name;
-    hw::u8 bit;
-};
-constexpr AbilityName kAbilities[] = {
-    {"10half", hw::kAbility10Half},     {"10full", hw::kAbility10Full},
-    {"100half", hw::kAbility100Half},   {"100full", hw::kAbility100Full},
-    {"1000half", hw::kAbility1000Half}, {"1000full", hw::kAbility1000Full},
-};
+using hw::AbilityName;
+constexpr const auto &kAbilities = hw::kAbilityNames;
 
 std::string ability_list(hw::u8 bits) {
     std::string s;

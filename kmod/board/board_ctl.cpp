@@ -236,15 +236,8 @@ int cmd_vlan(Out &o, int argc, char **argv, hw::Board &b) {
     return 0;
 }
 
-struct AbilityName {
-    const char *name;
-    hw::u8 bit;
-};
-constexpr AbilityName kAbilities[] = {
-    {"10half", hw::kAbility10Half},     {"10full", hw::kAbility10Full},
-    {"100half", hw::kAbility100Half},   {"100full", hw::kAbility100Full},
-    {"1000half", hw::kAbility1000Half}, {"1000full", hw::kAbility1000Full},
-};
+using hw::AbilityName;
+constexpr const auto &kAbilities = hw::kAbilityNames;
 
 int cmd_partner(Out &o, int argc, char **argv, hw::Board &b) {
     if (argc != 2 && argc != 3) return usage(o, "partner");

@@ -16,35 +16,12 @@ namespace {
 
 using namespace ports_test;
 
-hw::SfpModuleFields module_a() {
-    hw::SfpModuleFields f;
-    f.vendor = "ALPHA PHOTONICS";
-    f.oui[0] = 0x00;
-    f.oui[1] = 0x11;
-    f.oui[2] = 0x22;
-    f.part = "AP-1000-SX-LC";
-    f.rev = "B2";
-    f.serial = "AAAAAAAAAAAAAAAA";
-    f.date = "230101AA";
-    f.connector = hw::kSfpConnectorLc;
-    f.nominal_rate = hw::kSfpRate1G;
-    return f;
-}
-
-hw::SfpModuleFields module_b() {
-    hw::SfpModuleFields f;
-    f.vendor = "BETA";
-    f.oui[0] = 0xFE;
-    f.oui[1] = 0xDC;
-    f.oui[2] = 0xBA;
-    f.part = "B-FX";
-    f.rev = "1";
-    f.serial = "B";
-    f.date = "190707";
-    f.connector = hw::kSfpConnectorSc;
-    f.nominal_rate = hw::kSfpRate100M;
-    return f;
-}
+// Two modules that differ in every field, so a torn copy shows in any line.
+const hw::SfpModuleFields kModuleA = {"ALPHA PHOTONICS", {0x00, 0x11, 0x22}, "AP-1000-SX-LC",
+                                      "B2", "AAAAAAAAAAAAAAAA", "230101AA",
+                                      hw::kSfpConnectorLc, hw::kSfpRate1G};
+const hw::SfpModuleFields kModuleB = {"BETA", {0xFE, 0xDC, 0xBA}, "B-FX", "1", "B", "190707",
+                                      hw::kSfpConnectorSc, hw::kSfpRate100M};
 
 TEST(Concurrency, MonitorReadersWritersAndModuleChanges) {
     sim::Sim s(board(hw::Variant::K71));
@@ -55,7 +32,7 @@ TEST(Concurrency, MonitorReadersWritersAndModuleChanges) {
     // The three texts a reader may see, each taken whole from a quiet board.
     std::set<std::string> allowed;
     allowed.insert(s.cat(data_path));
-    for (const hw::SfpModuleFields &f : {module_a(), module_b()}) {
+    for (const hw::SfpModuleFields &f : {kModuleA, kModuleB}) {
         seat_module(s, f);
         cycles(s, 1);
         allowed.insert(s.cat(data_path));
@@ -97,8 +74,8 @@ TEST(Concurrency, MonitorReadersWritersAndModuleChanges) {
     // depends only on how the copy is published.
     for (int i = 0; i < 300; ++i) {
         switch (i % 4) {
-        case 0: seat_module(s, module_a()); break;
-        case 2: seat_module(s, module_b()); break;
+        case 0: seat_module(s, kModuleA); break;
+        case 2: seat_module(s, kModuleB); break;
         default: pull_module(s); break;
         }
         s.sleep_ms(1000);

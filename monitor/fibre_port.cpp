@@ -4,6 +4,8 @@
 #include "monitor/sfp_cage.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
+#include "switch/switch_bus.h"
+#include "switch/switch_regs.h"
 #include "sysfs/mii_regs.h"
 #include "sysfs/objects.h"
 
@@ -11,17 +13,10 @@ namespace zorv {
 
 namespace {
 
-// MAC control of switch port 5, the fibre port's side of the switch. The
-// link is forced from here, since the MAC cannot see the fibre PHY's link.
-constexpr u32 kPmcrP5 = 0x3500;
-constexpr u32 kPmcrForceLinkUp = 1u << 0;
-constexpr u32 kPmcrFullDuplex = 1u << 1;
-constexpr u32 kPmcrSpeed100 = 1u << 2;
-constexpr u32 kPmcrSpeed1000 = 1u << 3;
-constexpr u32 kPmcrForceMode = 1u << 15;
-// MAC enables, flow control, back-off and frame-gap settings, the same in
-// both link-up values: bits 4, 5, 8, 9, 13, 14, 16, 17 and 18.
-constexpr u32 kPmcrLinkUpCommon = 0x00076330;
+// Switch port 5 is the fibre port's side of the switch. Its link is forced
+// from the MAC control register, since the MAC cannot see the fibre PHY.
+constexpr u32 kFibreSwitchPort = 5;
+static_assert(pmcr_reg(kFibreSwitchPort) == 0x3500, "port 5 MAC control");
 
 constexpr u32 kPmcrLinkDown = kPmcrForceMode;  // 0x00008000
 constexpr u32 kPmcrLinkUp1000 =
@@ -70,10 +65,10 @@ void fibre_port_poll(int port) {
     zk_dev_put(dev);
 
     if (link) {
-        mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kPmcrP5, link_up_mac_value(phy));
+        sw_reg_write(pmcr_reg(kFibreSwitchPort), link_up_mac_value(phy));
         zk_printk(ZK_KERN_INFO "Port%d Link Up\n", port);
     } else {
-        mii_mgr_write(ZK_MDIO_SWITCH_ADDR, kPmcrP5, kPmcrLinkDown);
+        sw_reg_write(pmcr_reg(kFibreSwitchPort), kPmcrLinkDown);
         zk_printk(ZK_KERN_INFO "Port%d Link Down\n", port);
     }
     obj->sfp_link = link;

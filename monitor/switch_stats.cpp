@@ -3,27 +3,17 @@
 #include "core/port_table.h"
 #include "platform/host.h"
 #include "switch/mib_control.h"
+#include "switch/switch_bus.h"
+#include "switch/switch_regs.h"
 
 namespace zorv {
 
 namespace {
 
-// MIB counters of switch port p at kMibBase + kMibPortStride * p.
-constexpr u32 kMibBase = 0x4000;
-constexpr u32 kMibPortStride = 0x100;
-constexpr u32 kMibTxUnicast = 0x08;
-constexpr u32 kMibTxMulticast = 0x0C;
-constexpr u32 kMibTxBroadcast = 0x10;
-constexpr u32 kMibTxOctets = 0x48;  // low 32 bits
-constexpr u32 kMibRxUnicast = 0x68;
-constexpr u32 kMibRxMulticast = 0x6C;
-constexpr u32 kMibRxBroadcast = 0x70;
-constexpr u32 kMibRxOctets = 0xA8;  // low 32 bits
-
 constexpr u32 kUnused = 0;
 
 u32 read_counter(u32 port, u32 offset) {
-    return sw_reg_read(kMibBase + kMibPortStride * port + offset);
+    return sw_reg_read(mib_reg(port, offset));
 }
 
 void report_port(u32 port) {

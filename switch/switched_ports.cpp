@@ -20,9 +20,7 @@ static void erase_user_vlans(vtbl_op *op) {
         mt7621_get_vlan_grp(vid, &members, &egress, op);
         if (members == 0) continue;
         sw_reg_write(kVawd1, 0);
-        mt7621_is_vtbl_busy(op);
-        sw_reg_write(kVtcr, kVtcrStart | kVtcrFuncWrite | vid);
-        mt7621_is_vtbl_busy(op);
+        vtbl_command(kVtcrFuncWrite, vid, op);
     }
 }
 

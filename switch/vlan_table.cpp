@@ -1,5 +1,6 @@
 #include "switch/vlan_table.h"
 
+#include "core/poll_until.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
 #include "switch/switch_bus.h"
@@ -13,22 +14,24 @@ void mt7621_is_vtbl_busy(vtbl_op *op) {
         sw_reg_read(kVtcr);
         return;
     }
-    for (int poll = 0; poll < kVtblWaitPolls; ++poll) {
-        value = sw_reg_read(kVtcr);
-        if ((value & kVtcrStart) == 0) return;
-        zk_mdelay(kVtblWaitDelayMs);
-    }
+    if (poll_until_clear([] { return sw_reg_read(kVtcr); }, kVtcrStart, kVtblWaitPolls,
+                         [] { zk_mdelay(kVtblWaitDelayMs); }, &value))
+        return;
     zk_printk(ZK_KERN_INFO "vlan TBL timeout value=0x%x.\n", value);
     if (op != nullptr) op->gave_up = true;
+}
+
+void vtbl_command(u32 func, u32 vid, vtbl_op *op) {
+    mt7621_is_vtbl_busy(op);
+    sw_reg_write(kVtcr, vtcr_command(func, vid));
+    mt7621_is_vtbl_busy(op);
 }
 
 // Loads entry `vid` into the two entry-word registers and returns them.
 static void load_entry(u32 vid, u32 *word1, u32 *word2, vtbl_op *op) {
     *word1 = 0;
     *word2 = 0;
-    mt7621_is_vtbl_busy(op);
-    sw_reg_write(kVtcr, kVtcrStart | kVtcrFuncRead | (vid & kVtcrVidMask));
-    mt7621_is_vtbl_busy(op);
+    vtbl_command(kVtcrFuncRead, vid, op);
     *word1 = sw_reg_read(kVawd1);
     *word2 = sw_reg_read(kVawd2);
 }
@@ -38,7 +41,7 @@ int mt7621_get_vlan_grp(u32 vid, u32 *members, u32 *egress, vtbl_op *op) {
     u32 word2;
     load_entry(vid, &word1, &word2, op);
     if (word1 & kVawd1Valid) {
-        *members = (word1 & kVawd1MembersMask) >> kVawd1MembersShift;
+        *members = zk_field_get(kVawd1MembersMask, word1);
         *egress = word2 & kVawd2EgressMask;
         return 0;
     }
@@ -69,24 +72,17 @@ int mt7621_set_vlan_grp(u32 vid, u32 members, int replace, u32 tagged, vtbl_op *
     }
     sw_reg_write(kVawd1, word1);
     sw_reg_write(kVawd2, word2);
-    mt7621_is_vtbl_busy(op);
-    sw_reg_write(kVtcr, kVtcrStart | kVtcrFuncWrite | (vid & kVtcrVidMask));
-    mt7621_is_vtbl_busy(op);
+    vtbl_command(kVtcrFuncWrite, vid, op);
     return 0;
 }
 
 int mt7621_set_port_pvid(u32 port, u32 pvid) {
-    const u32 reg = ppbv_reg(port);
-    const u32 value = sw_reg_read(reg);
-    sw_reg_write(reg, (value & ~kPpbvPvidMask) | (pvid & kPpbvPvidMask));
+    sw_reg_rmw(ppbv_reg(port), kPpbvPvidMask, zk_field_prep(kPpbvPvidMask, pvid));
     return 0;
 }
 
 int mt7621_set_vlan_attr(u32 port, u32 attr) {
-    const u32 reg = pvc_reg(port);
-    const u32 value = sw_reg_read(reg);
-    sw_reg_write(reg, (value & ~kPvcAttrMask) |
-                          ((attr & (kPvcAttrMask >> kPvcAttrShift)) << kPvcAttrShift));
+    sw_reg_rmw(pvc_reg(port), kPvcAttrMask, zk_field_prep(kPvcAttrMask, attr));
     return 0;
 }
 

@@ -29,4 +29,18 @@ extern u8 i2c_poe;
 u8 plat_exp_read(u8 reg);
 void plat_exp_write(u8 reg, u8 value);
 
+// A read-modify-write of one register in its two halves, for a change that
+// may still be called off after the read: `read` takes the register's
+// value, `write` stores it back with the lines of `clear` low and those of
+// `set` high.
+struct exp_reg_value {
+    u8 reg;
+    u8 value;
+
+    static exp_reg_value read(u8 reg) { return {reg, plat_exp_read(reg)}; }
+    void write(u32 clear, u32 set) const {
+        plat_exp_write(reg, static_cast<u8>((value & ~clear) | set));
+    }
+};
+
 }  // namespace zorv

@@ -12,15 +12,14 @@ bool plat_gpio_in_reach(u32 pin) {
 void plat_gpio_output(u32 pin, u32 level) {
     if (pin >= kGpioBankPins) return;
     const u32 bit = gpio_bit(pin);
-    zk_writel(zk_readl(kGpioDirReg) | bit, kGpioDirReg);
-    const u32 data = zk_readl(kGpioDataReg);
-    zk_writel(level ? (data | bit) : (data & ~bit), kGpioDataReg);
+    zk_mmio_set(kGpioDirReg, bit);
+    zk_mmio_rmw(kGpioDataReg, bit, level ? bit : 0);
 }
 
 u32 plat_gpio_input(u32 pin) {
     if (pin >= kGpioBankPins) return 0;
     const u32 bit = gpio_bit(pin);
-    zk_writel(zk_readl(kGpioDirReg) & ~bit, kGpioDirReg);
+    zk_mmio_clear(kGpioDirReg, bit);
     return (zk_readl(kGpioDataReg) & bit) ? 1 : 0;
 }
 

@@ -60,12 +60,13 @@ static int poe_st(zk_kobject *obj, const char *text) {
         return 0;
     case kBoardRevK71:
     case kBoardRevK72: {
-        u32 out = plat_exp_read(kExpOutput0);
+        // The interlock is read after the outputs, and a held interlock
+        // leaves them unwritten.
+        const exp_reg_value out = exp_reg_value::read(kExpOutput0);
         if (board_rev_major == kBoardRevK72 && on && o->port == kInterlockedPort &&
             (plat_exp_read(kExpInput1) & kInterlockLines))
             return 0;
-        out = on ? (out | line_bit(pin)) : (out & ~line_bit(pin));
-        plat_exp_write(kExpOutput0, static_cast<u8>(out));
+        out.write(line_bit(pin), on ? line_bit(pin) : 0);
         o->poe = mode;
         return 0;
     }

@@ -3,6 +3,7 @@
 // data 0 are written outright.
 #include "flash/spi_controller.h"
 
+#include "core/poll_until.h"
 #include "platform/kernel.h"
 #include "platform/mmio.h"
 
@@ -21,21 +22,18 @@ constexpr u32 kTxCmdAddr = 4;
 // written.
 constexpr u32 kSpiTxWithAddress = kTxCmdAddr + 1;
 
-void reg_or(u32 reg, u32 bits) { zk_writel(zk_readl(reg) | bits, reg); }
-void reg_and(u32 reg, u32 mask) { zk_writel(zk_readl(reg) & mask, reg); }
-
 // The pin group carries the SPI signals only while its field is 0; another
 // function has it between transactions.
-void take_pins() { reg_and(kPinFunctionReg, ~kPinSpiFieldMask); }
-void give_back_pins() { reg_or(kPinFunctionReg, kPinSpiGiveBack); }
+void take_pins() { zk_mmio_clear(kPinFunctionReg, kPinSpiFieldMask); }
+void give_back_pins() { zk_mmio_set(kPinFunctionReg, kPinSpiGiveBack); }
 
 // Both counts into their 4-bit fields, then the start bit on its own, so
 // the counts are in place before the controller is told to go.
 void start_single(u32 tx_count, u32 rx_count) {
-    reg_and(kSpiTransReg, ~kSpiTransCountsMask);
-    reg_or(kSpiTransReg, (rx_count & kSpiTransCountField) << kSpiTransRxCountShift);
-    reg_or(kSpiTransReg, (tx_count & kSpiTransCountField) << kSpiTransTxCountShift);
-    reg_or(kSpiTransReg, kSpiTransStart);
+    zk_mmio_clear(kSpiTransReg, kSpiTransCountsMask);
+    zk_mmio_set(kSpiTransReg, (rx_count & kSpiTransCountField) << kSpiTransRxCountShift);
+    zk_mmio_set(kSpiTransReg, (tx_count & kSpiTransCountField) << kSpiTransTxCountShift);
+    zk_mmio_set(kSpiTransReg, kSpiTransStart);
 }
 
 u32 byte_at(const u8 *buf, u32 i) { return static_cast<u32>(buf[i]) << (kByteBits * i); }
@@ -43,33 +41,28 @@ u32 byte_at(const u8 *buf, u32 i) { return static_cast<u32>(buf[i]) << (kByteBit
 }  // namespace
 
 int bbu_spic_busy_wait() {
-    u32 polls = kSpiBusyPolls;
-    for (;;) {
-        if (!(zk_readl(kSpiTransReg) & kSpiTransBusy)) return 0;
-        --polls;
-        zk_udelay(kSpiPollDelayUs);
-        if (polls == 0) {
-            zk_printk("%s: fail \n", __func__);
-            return -1;
-        }
-    }
+    u32 trans;
+    if (poll_until_clear([] { return zk_readl(kSpiTransReg); }, kSpiTransBusy, kSpiBusyPolls,
+                         [] { zk_udelay(kSpiPollDelayUs); }, &trans))
+        return 0;
+    zk_printk("%s: fail \n", __func__);
+    return -1;
 }
 
 // Waits are logged by the wait itself; a transaction carries on after a
 // time-out, as the flash may still have answered.
 int bbu_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 tx_count, u32 rx_count, int flags) {
-    reg_or(kSpiMasterReg, kSpiMasterBit29);
+    zk_mmio_set(kSpiMasterReg, kSpiMasterBit29);
     take_pins();
     bbu_spic_busy_wait();
 
     // Only a transfer that carries an address has room for the extension.
     if (tx_count >= kSpiTxWithAddress) {
-        const u32 trans = zk_readl(kSpiTransReg);
-        zk_writel((trans & ~kSpiTransAddrExtMask) | (addr & kSpiTransAddrExtMask), kSpiTransReg);
+        zk_mmio_rmw(kSpiTransReg, kSpiTransAddrExtMask, addr & kSpiTransAddrExtMask);
     }
 
     zk_writel(addr << kSpiOpcodeAddrShift, kSpiOpcodeReg);
-    reg_or(kSpiOpcodeReg, cmd);
+    zk_mmio_set(kSpiOpcodeReg, cmd);
 
     if (flags & kSpiFlagWrite) {
         if (!buf) {
@@ -82,17 +75,17 @@ int bbu_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 tx_count, u32 rx_count, int fl
         // bytes after a 3-byte address, or a single byte after the command.
         switch (tx_count) {
         case kTxCmdAddr + 4:
-            reg_or(kSpiData0Reg, byte_at(buf, 3));
+            zk_mmio_set(kSpiData0Reg, byte_at(buf, 3));
             [[fallthrough]];
         case kTxCmdAddr + 3:
-            reg_or(kSpiData0Reg, byte_at(buf, 2));
+            zk_mmio_set(kSpiData0Reg, byte_at(buf, 2));
             [[fallthrough]];
         case kTxCmdAddr + 2:
-            reg_or(kSpiData0Reg, byte_at(buf, 1));
+            zk_mmio_set(kSpiData0Reg, byte_at(buf, 1));
             [[fallthrough]];
         case kTxCmdAddr + 1:
         case kTxCmd + 1:
-            reg_or(kSpiData0Reg, byte_at(buf, 0));
+            zk_mmio_set(kSpiData0Reg, byte_at(buf, 0));
             break;
         default:
             zk_printk("%s: fixme, write of length %d\n", __func__, static_cast<int>(tx_count));
@@ -128,32 +121,32 @@ int bbu_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 tx_count, u32 rx_count, int fl
 }
 
 int bbu_mb_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 count) {
-    reg_or(kSpiMasterReg, kSpiMasterMoreBuf);
-    reg_or(kSpiMasterReg, kSpiMasterBit29);
+    zk_mmio_set(kSpiMasterReg, kSpiMasterMoreBuf);
+    zk_mmio_set(kSpiMasterReg, kSpiMasterBit29);
     take_pins();
-    reg_or(kSpiMasterReg, kSpiMasterMoreBuf);
+    zk_mmio_set(kSpiMasterReg, kSpiMasterMoreBuf);
     bbu_spic_busy_wait();
 
     zk_writel(static_cast<u32>(cmd) << kSpiOpcodeMbCmdShift, kSpiOpcodeReg);
-    reg_or(kSpiOpcodeReg, addr & kSpiAddr24Mask);
+    zk_mmio_set(kSpiOpcodeReg, addr & kSpiAddr24Mask);
 
     // Command phase: the command byte and the 24-bit address, 32 bits.
-    reg_and(kSpiMoreBufReg, ~kSpiMbCmdBitsMask);
-    reg_or(kSpiMoreBufReg, kSpiMbCmdBits32);
+    zk_mmio_clear(kSpiMoreBufReg, kSpiMbCmdBitsMask);
+    zk_mmio_set(kSpiMoreBufReg, kSpiMbCmdBits32);
 
     // The zero byte that follows the address comes from data 0.
     zk_writel(0, kSpiData0Reg);
 
-    reg_and(kSpiMoreBufReg, ~kSpiMbBitCountsMask);
-    reg_or(kSpiMoreBufReg, count << kSpiMbRxBytesShift);
-    reg_or(kSpiMoreBufReg, kSpiMbTxDummyBits);
+    zk_mmio_clear(kSpiMoreBufReg, kSpiMbBitCountsMask);
+    zk_mmio_set(kSpiMoreBufReg, count << kSpiMbRxBytesShift);
+    zk_mmio_set(kSpiMoreBufReg, kSpiMbTxDummyBits);
 
-    reg_or(kSpiTransReg, kSpiTransStart);
+    zk_mmio_set(kSpiTransReg, kSpiTransStart);
     bbu_spic_busy_wait();
 
     if (!buf) {
         zk_printk("%s: read null buf\n", __func__);
-        reg_and(kSpiMasterReg, ~kSpiMasterMoreBuf);
+        zk_mmio_clear(kSpiMasterReg, kSpiMasterMoreBuf);
         give_back_pins();
         return -1;
     }
@@ -162,7 +155,7 @@ int bbu_mb_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 count) {
         if (i % kBytesPerReg == 0) word = zk_readl(spi_data_reg(i / kBytesPerReg));
         buf[i] = static_cast<u8>((word >> (kByteBits * (i % kBytesPerReg))) & kByteMask);
     }
-    reg_and(kSpiMasterReg, ~kSpiMasterMoreBuf);
+    zk_mmio_clear(kSpiMasterReg, kSpiMasterMoreBuf);
     give_back_pins();
     return 0;
 }

@@ -1,15 +1,15 @@
 #include "monitor/fiber_mode.h"
 
 #include "core/port_table.h"
-#include "platform/host.h"
 #include "platform/kernel.h"
 #include "sysfs/mii_regs.h"
+#include "sysfs/phy_bus.h"
 
 namespace zorv {
 
 void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
     const bool fast = mode == FIBER_MODE_100;
-    const u32 mode_bits = fast ? kFiberMode100 : kFiberMode1000;
+    const u32 mode_bits = fast ? mii::kFiberMode100 : mii::kFiberMode1000;
     // A whole new control word: forced speed, full duplex, auto-negotiation
     // and power-down clear.
     const u32 bmcr = (fast ? mii::kBmcrSpeedLsb : mii::kBmcrSpeedMsb) | mii::kBmcrFullDuplex;
@@ -20,10 +20,8 @@ void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
         else zk_printk("SFP set to 1000 Mbps Full duplex\n");
     }
 
-    u32 value = 0;
-    mii_mgr_read(phy, kPhyFiberModeReg, &value);
-    mii_mgr_write(phy, kPhyFiberModeReg, (value & kFiberModeKeep) | mode_bits);
-    mii_mgr_write(phy, mii::kBmcr, bmcr);
+    phy_rmw(phy, mii::kFiberModeReg, ~mii::kFiberModeKeep, mode_bits);
+    phy_write(phy, mii::kBmcr, bmcr);
 }
 
 }  // namespace zorv

@@ -2,12 +2,12 @@
 
 #include "monitor/fiber_mode.h"
 #include "monitor/sfp_cage.h"
-#include "platform/host.h"
 #include "platform/kernel.h"
 #include "switch/switch_bus.h"
 #include "switch/switch_regs.h"
 #include "sysfs/mii_regs.h"
 #include "sysfs/objects.h"
+#include "sysfs/phy_bus.h"
 
 namespace zorv {
 
@@ -26,17 +26,12 @@ constexpr u32 kPmcrLinkUp100 =
 static_assert(kPmcrLinkUp1000 == 0x0007E33B, "gigabit link-up value");
 static_assert(kPmcrLinkUp100 == 0x0007E337, "100 Mb/s link-up value");
 
-u8 read_link(u32 phy) {
-    u32 bmsr = 0;
-    mii_mgr_read(phy, mii::kBmsr, &bmsr);
-    return (bmsr & mii::kBmsrLinkUp) ? 1 : 0;
-}
+u8 read_link(u32 phy) { return (phy_read(phy, mii::kBmsr) & mii::kBmsrLinkUp) ? 1 : 0; }
 
-// The mode last set is recorded in the low bits of PHY register 31.
+// The fibre PHY's mode register records the mode last set.
 u32 link_up_mac_value(u32 phy) {
-    u32 mode = 0;
-    mii_mgr_read(phy, kPhyFiberModeReg, &mode);
-    return (mode & kFiberModeMask) == kFiberMode100 ? kPmcrLinkUp100 : kPmcrLinkUp1000;
+    const u32 mode = phy_read(phy, mii::kFiberModeReg) & mii::kFiberModeMask;
+    return mode == mii::kFiberMode100 ? kPmcrLinkUp100 : kPmcrLinkUp1000;
 }
 
 }  // namespace

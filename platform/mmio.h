@@ -20,3 +20,11 @@ extern "C" void zk_mmio_write32(u32 addr, u32 value);
 static inline u32 zk_readl(u32 addr) { return zk_mmio_read32(addr); }
 static inline void zk_writel(u32 value, u32 addr) { zk_mmio_write32(addr, value); }
 #endif
+
+// One read and one write of a register: the bits of `clear` cleared, then
+// those of `set` set; the other bits keep what the read found.
+static inline void zk_mmio_rmw(u32 addr, u32 clear, u32 set) {
+    zk_writel((zk_readl(addr) & ~clear) | set, addr);
+}
+static inline void zk_mmio_set(u32 addr, u32 bits) { zk_mmio_rmw(addr, 0, bits); }
+static inline void zk_mmio_clear(u32 addr, u32 bits) { zk_mmio_rmw(addr, bits, 0); }

@@ -3,9 +3,9 @@
 // costs one set of MDIO reads with interrupts off.
 #include "sysfs/link_status.h"
 
-#include "platform/host.h"
 #include "sysfs/attributes.h"
 #include "sysfs/mii_regs.h"
+#include "sysfs/phy_bus.h"
 
 namespace zorv {
 
@@ -15,17 +15,11 @@ constexpr u32 kSpeed10 = 10;
 constexpr u32 kSpeed100 = 100;
 constexpr u32 kSpeed1000 = 1000;
 
-u32 read_phy(u32 phy, u32 reg) {
-    u32 value = 0;
-    mii_mgr_read(phy, reg, &value);
-    return value;
-}
-
 u32 bit_set(u32 value, u32 mask) { return (value & mask) ? 1 : 0; }
 
 void refresh_fiber(intf_obj *o, u32 phy) {
-    const u32 bmcr = read_phy(phy, mii::kBmcr);
-    const u32 status = read_phy(phy, mii::kFiberStatus);
+    const u32 bmcr = phy_read(phy, mii::kBmcr);
+    const u32 status = phy_read(phy, mii::kFiberStatus);
     o->autoneg = bit_set(bmcr, mii::kBmcrAnEnable);
     o->carrier = bit_set(status, mii::kFiberLinkUp);
     const u32 code = status >> mii::kFiberSpeedShift;
@@ -38,12 +32,12 @@ void refresh_fiber(intf_obj *o, u32 phy) {
 // Returns -1 while an enabled negotiation has not completed.
 int refresh_copper(intf_obj *o, u32 phy) {
     // All six every time, whatever the mode: the access pattern is fixed.
-    const u32 bmcr = read_phy(phy, mii::kBmcr);
-    const u32 bmsr = read_phy(phy, mii::kBmsr);
-    const u32 adv = read_phy(phy, mii::kAdvertise);
-    const u32 lpa = read_phy(phy, mii::kLpa);
-    const u32 ctrl1000 = read_phy(phy, mii::kCtrl1000);
-    const u32 stat1000 = read_phy(phy, mii::kStat1000);
+    const u32 bmcr = phy_read(phy, mii::kBmcr);
+    const u32 bmsr = phy_read(phy, mii::kBmsr);
+    const u32 adv = phy_read(phy, mii::kAdvertise);
+    const u32 lpa = phy_read(phy, mii::kLpa);
+    const u32 ctrl1000 = phy_read(phy, mii::kCtrl1000);
+    const u32 stat1000 = phy_read(phy, mii::kStat1000);
 
     o->carrier = bit_set(bmsr, mii::kBmsrLinkUp);
     o->speed = kSpeed10;

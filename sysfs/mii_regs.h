@@ -1,5 +1,6 @@
-// The PHY registers the port files read and change: the clause-22 control,
-// status and negotiation registers, and the fibre PHY's own status register.
+// The PHY registers the module reads and changes: the clause-22 control,
+// status and negotiation registers, and the fibre PHY's own status and mode
+// registers.
 #pragma once
 
 #include "platform/types.h"
@@ -14,6 +15,7 @@ constexpr u32 kLpa = 5;          // link partner ability
 constexpr u32 kCtrl1000 = 9;     // 1000BASE-T control
 constexpr u32 kStat1000 = 10;    // 1000BASE-T status
 constexpr u32 kFiberStatus = 17; // fibre PHY: resolved speed, duplex, link
+constexpr u32 kFiberModeReg = 31;  // fibre PHY: mode
 
 // Register 0.
 constexpr u32 kBmcrSpeedLsb = 0x2000;  // alone: 100 Mb/s
@@ -45,6 +47,13 @@ constexpr u32 kFiberSpeedCode100 = 1;
 constexpr u32 kFiberSpeedCode1000 = 2;
 constexpr u32 kFiberFullDuplex = 0x2000;
 constexpr u32 kFiberLinkUp = 0x0400;
+
+// Register 31: its low four bits select the fibre mode and, read back,
+// record the mode last set. A mode change keeps the upper twelve bits.
+constexpr u32 kFiberModeMask = 0x000F;
+constexpr u32 kFiberModeKeep = 0xFFF0;
+constexpr u32 kFiberMode1000 = 0x2;
+constexpr u32 kFiberMode100 = 0x6;
 
 }  // namespace mii
 }  // namespace zorv

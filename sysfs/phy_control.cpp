@@ -1,9 +1,9 @@
 // eth*/power and eth*/change_sda: direct changes of a port's PHY control
 // register, each one read-modify-write of register 0.
-#include "platform/host.h"
 #include "sysfs/attributes.h"
 #include "sysfs/link_status.h"
 #include "sysfs/mii_regs.h"
+#include "sysfs/phy_bus.h"
 
 namespace zorv {
 
@@ -20,21 +20,12 @@ constexpr int kSdaSpeedShift = 8;
 constexpr s32 kSdaSpeed100 = 100;
 constexpr s32 kSdaSpeed1000 = 1000;
 
-u32 read_bmcr(u32 phy) {
-    u32 value = 0;
-    mii_mgr_read(phy, mii::kBmcr, &value);
-    return value;
-}
-
 // Only the first character counts: "0" powers down, anything else up.
 int power_st(zk_kobject *obj, const char *text) {
     const intf_obj *o = to_intf(obj);
     if (!port_in_table(o->port)) return 0;
-    const u32 phy = plat_attr->phy_addr[o->port];
-    u32 bmcr = read_bmcr(phy);
-    if (text[0] == kPowerDownChar) bmcr |= mii::kBmcrPowerDown;
-    else bmcr &= ~mii::kBmcrPowerDown;
-    mii_mgr_write(phy, mii::kBmcr, bmcr);
+    const u32 down = text[0] == kPowerDownChar ? mii::kBmcrPowerDown : 0;
+    phy_rmw(plat_attr->phy_addr[o->port], mii::kBmcr, mii::kBmcrPowerDown, down);
     return 0;
 }
 
@@ -52,27 +43,26 @@ int change_sda_st(zk_kobject *obj, const char *text) {
     o->next_update = 0;
 
     const u32 phy = plat_attr->phy_addr[o->port];
-    u32 bmcr = read_bmcr(phy);
     if (value & kSdaAutoneg) {
-        if (o->autoneg) return 0;  // already negotiating: no restart
-        bmcr |= mii::kBmcrAnEnable;
-        mii_mgr_write(phy, mii::kBmcr, bmcr);
+        // Already negotiating: no restart, though the control register is
+        // read as for every other change.
+        if (o->autoneg) {
+            phy_read(phy, mii::kBmcr);
+            return 0;
+        }
+        phy_rmw(phy, mii::kBmcr, 0, mii::kBmcrAnEnable);
         return 0;
     }
 
+    // Negotiation off, the speed and the duplex forced.
     const s32 speed = value >> kSdaSpeedShift;
-    if (speed == kSdaSpeed100) {
-        bmcr &= ~(mii::kBmcrAnEnable | mii::kBmcrSpeedMsb);
-        bmcr |= mii::kBmcrSpeedLsb;
-    } else if (speed == kSdaSpeed1000) {
-        bmcr &= ~(mii::kBmcrAnEnable | mii::kBmcrSpeedLsb);
-        bmcr |= mii::kBmcrSpeedMsb;
-    } else {
-        bmcr &= ~(mii::kBmcrAnEnable | mii::kBmcrSpeedLsb | mii::kBmcrSpeedMsb);  // 10 Mb/s
-    }
-    if (value & kSdaFullDuplex) bmcr |= mii::kBmcrFullDuplex;
-    else bmcr &= ~mii::kBmcrFullDuplex;
-    mii_mgr_write(phy, mii::kBmcr, bmcr);
+    const u32 speed_bits = speed == kSdaSpeed100    ? mii::kBmcrSpeedLsb
+                           : speed == kSdaSpeed1000 ? mii::kBmcrSpeedMsb
+                                                    : 0;  // 10 Mb/s
+    const u32 duplex_bits = (value & kSdaFullDuplex) ? mii::kBmcrFullDuplex : 0;
+    phy_rmw(phy, mii::kBmcr,
+            mii::kBmcrAnEnable | mii::kBmcrSpeedLsb | mii::kBmcrSpeedMsb | mii::kBmcrFullDuplex,
+            speed_bits | duplex_bits);
     return 0;
 }
 

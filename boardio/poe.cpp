@@ -9,12 +9,12 @@
 #include "boardio/gpio.h"
 #include "core/board_identity.h"
 #include "sysfs/attributes.h"
+#include "sysfs/parse_s32.h"
 
 namespace zorv {
 
 namespace {
 
-constexpr unsigned int kDecimal = 10;
 constexpr u32 kPoeModes = 6;  // modes 0 to 5 fit the capability mask
 constexpr u32 kPoeOff = 0;
 constexpr u32 kExpPortLines = 8;
@@ -40,9 +40,8 @@ static zk_ssize_t poe_cap_sh(zk_kobject *obj, char *page) {
 
 static int poe_st(zk_kobject *obj, const char *text) {
     intf_obj *o = to_intf(obj);
-    // The target's long is 32 bits: keep what it would hold. Negative
-    // numbers become large and fall out with the other bad modes.
-    const u32 mode = static_cast<u32>(static_cast<s32>(zk_simple_strtol(text, nullptr, kDecimal)));
+    // Negative numbers become large and fall out with the other bad modes.
+    const u32 mode = static_cast<u32>(parse_s32(text));
     if (mode >= kPoeModes || !port_in_table(o->port)) return 0;
     const u32 cap = plat_attr->poe_cap[o->port];
     if (!(cap & (1u << mode))) return 0;

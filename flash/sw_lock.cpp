@@ -5,12 +5,12 @@
 
 #include "platform/kernel.h"
 #include "sysfs/attributes.h"
+#include "sysfs/parse_s32.h"
 
 namespace zorv {
 
 namespace {
 constexpr s32 kSwLockFree = 0;
-constexpr unsigned int kDecimal = 10;
 }
 
 volatile s32 _sw_lock = kSwLockFree;
@@ -24,8 +24,7 @@ static zk_ssize_t spi_lock_sh(zk_kobject *, char *page) {
 // "0", or text not starting with a number, frees the word; any other value
 // tries to take it. The writer learns the outcome only by reading back.
 static int spi_lock_st(zk_kobject *, const char *text) {
-    // The target's long is 32 bits: keep what it would hold.
-    const s32 owner = static_cast<s32>(zk_simple_strtol(text, nullptr, kDecimal));
+    const s32 owner = parse_s32(text);
     if (owner == kSwLockFree) {
         ath_phy_sw_unlock();
         return 0;

@@ -4,6 +4,7 @@
 #include "switch/mib_control.h"
 #include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
+#include "sysfs/parse_s32.h"
 
 namespace zorv {
 
@@ -13,9 +14,7 @@ zk_ssize_t switched_ports_sh(zk_kobject *obj, char *page) {
 
 int switched_ports_st(zk_kobject *obj, const char *text) {
     sw_obj *sw = to_sw(obj);
-    // The target's long is 32 bits: take the parse as such at once.
-    const s32 number = static_cast<s32>(zk_simple_strtol(text, nullptr, 10));
-    const u32 mask = static_cast<u32>(number) & sw->on_switch_mask;
+    const u32 mask = static_cast<u32>(parse_s32(text)) & sw->on_switch_mask;
     if (mask == sw->switched_ports) return 0;
 
     mt7621_set_switched_ports(mask);

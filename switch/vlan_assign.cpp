@@ -8,6 +8,7 @@
 #include "switch/switched_ports.h"
 #include "switch/vlan_table.h"
 #include "sysfs/objects.h"
+#include "sysfs/parse_s32.h"
 
 namespace zorv {
 
@@ -34,7 +35,7 @@ static void parse_assignment(const char *work, assignment *a) {
     a->extra_count = 0;
     const char *item = work;
     for (;;) {
-        const s32 value = static_cast<s32>(zk_simple_strtol(item, nullptr, 10));
+        const s32 value = parse_s32(item);
         if (a->items == 0) {
             a->port = value;
         } else if (a->items == 1) {

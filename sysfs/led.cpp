@@ -4,6 +4,7 @@
 #include "switch/switch_bus.h"
 #include "switch/switch_regs.h"
 #include "sysfs/attributes.h"
+#include "sysfs/parse_s32.h"
 
 namespace zorv {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr s32 kLedOutputLow = 1;
 constexpr s32 kLedOutputHigh = 2;
 constexpr s32 kLedToPhy = 3;
-constexpr int kDecimal = 10;
 
 // The pin becomes an output before its direction, enable and level are set.
 void _last_led_st(s32 mode) {
@@ -33,20 +33,15 @@ void _last_led_st(s32 mode) {
     }
 }
 
-s32 parse_mode(const char *text) {
-    // The target's long is 32 bits.
-    return static_cast<s32>(zk_simple_strtol(text, nullptr, kDecimal));
-}
-
 int last_led_st(zk_kobject *, const char *text) {
-    _last_led_st(parse_mode(text));
+    _last_led_st(parse_s32(text));
     return 0;
 }
 
 // Only the last port's directory drives the LED; on the six-port table that
 // is the fibre port, while the LED belongs to switch port 4.
 int led_st(zk_kobject *obj, const char *text) {
-    const s32 mode = parse_mode(text);
+    const s32 mode = parse_s32(text);
     if (to_intf(obj)->port == plat_attr->num_ports - 1) _last_led_st(mode);
     return 0;
 }

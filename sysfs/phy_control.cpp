@@ -3,6 +3,7 @@
 #include "sysfs/attributes.h"
 #include "sysfs/link_status.h"
 #include "sysfs/mii_regs.h"
+#include "sysfs/parse_s32.h"
 #include "sysfs/phy_bus.h"
 
 namespace zorv {
@@ -10,7 +11,6 @@ namespace zorv {
 namespace {
 
 constexpr char kPowerDownChar = '0';
-constexpr int kDecimal = 10;
 
 // change_sda's number: bit 0 asks for negotiation; otherwise bit 4 is the
 // duplex and the value shifted right by 8 the speed in Mb/s.
@@ -30,8 +30,7 @@ int power_st(zk_kobject *obj, const char *text) {
 }
 
 int change_sda_st(zk_kobject *obj, const char *text) {
-    // The target's long is 32 bits: keep the kernel's result as it wraps there.
-    const s32 value = static_cast<s32>(zk_simple_strtol(text, nullptr, kDecimal));
+    const s32 value = parse_s32(text);
     intf_obj *o = to_intf(obj);
     if (!port_in_table(o->port)) return 0;
     if (plat_attr->port_type[o->port] == PORT_FIBER) return 0;  // the fibre mode is the monitor's

@@ -14,7 +14,7 @@ constexpr int kNumPortTypes = 3;
 
 enum port_kind : u8 {
     PORT_COPPER = 0,
-    PORT_FIBER = 1,
+    PORT_FIBRE = 1,
     PORT_THIRD = 2,  // has its own attribute-list slot; no table uses it
 };
 

@@ -50,7 +50,7 @@ const plat_attr_tbl plat_attr_k70 = {
 
 const plat_attr_tbl plat_attr_k71 = {
     6,
-    {PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_FIBER},
+    {PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_COPPER, PORT_FIBRE},
     {"eth0", "eth1", "eth2", "eth3", "eth4", "eth5"},
     {0, 1, 2, 3, 4, kFibrePhyAddr},
     {1, 1, 1, 1, 1, 1},

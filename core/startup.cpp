@@ -12,7 +12,7 @@
 #include "core/port_table.h"
 #include "flash/flash_device.h"
 #include "flash/sw_lock.h"
-#include "monitor/fiber_mode.h"
+#include "monitor/fibre_mode.h"
 #include "monitor/port_monitor.h"
 #include "platform/cpu.h"
 #include "platform/errno.h"
@@ -133,10 +133,10 @@ int fail_add(zk_kobject *kobj, int err) {
 // module is seen.
 void prepare_fibre_ports() {
     for (int i = 0; i < plat_attr->num_ports; ++i) {
-        if (plat_attr->port_type[i] != PORT_FIBER) continue;
+        if (plat_attr->port_type[i] != PORT_FIBRE) continue;
         const u32 gpio = plat_attr->sfp_cfg[i].gpio;
         if (plat_gpio_in_reach(gpio)) plat_gpio_output(gpio, kGpioLow);
-        sfp_set_fiber_mode(i, FIBER_MODE_1000, false);
+        sfp_set_fibre_mode(i, FIBRE_MODE_1000, false);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "monitor/fibre_port.h"
 
-#include "monitor/fiber_mode.h"
+#include "monitor/fibre_mode.h"
 #include "monitor/sfp_cage.h"
 #include "platform/kernel.h"
 #include "switch/switch_bus.h"
@@ -30,8 +30,8 @@ u8 read_link(u32 phy) { return (phy_read(phy, mii::kBmsr) & mii::kBmsrLinkUp) ? 
 
 // The fibre PHY's mode register records the mode last set.
 u32 link_up_mac_value(u32 phy) {
-    const u32 mode = phy_read(phy, mii::kFiberModeReg) & mii::kFiberModeMask;
-    return mode == mii::kFiberMode100 ? kPmcrLinkUp100 : kPmcrLinkUp1000;
+    const u32 mode = phy_read(phy, mii::kFibreModeReg) & mii::kFibreModeMask;
+    return mode == mii::kFibreMode100 ? kPmcrLinkUp100 : kPmcrLinkUp1000;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ int plat_kthread_fn(void *) {
 
         if (plat_attr->has_sfp) {
             for (int i = 0; i < plat_attr->num_ports; ++i)
-                if (plat_attr->port_type[i] == PORT_FIBER) fibre_port_poll(i);
+                if (plat_attr->port_type[i] == PORT_FIBRE) fibre_port_poll(i);
         }
 
         if (cycle % kStatsEvery == 0) {

@@ -1,7 +1,7 @@
 #include "monitor/sfp_cage.h"
 
 #include "boardio/expander.h"
-#include "monitor/fiber_mode.h"
+#include "monitor/fibre_mode.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
 #include "platform/string.h"
@@ -40,8 +40,8 @@ void sfp_cage_change(intf_obj *obj, bool present) {
         const u32 dev = plat_attr->sfp_cfg[port].eeprom_addr;
         for (u32 reg = 0; reg < kSfpEepromLen; ++reg)
             copy[reg] = static_cast<u8>(MT7621_i2c_read_byte(dev, reg) & kI2cByteMask);
-        sfp_set_fiber_mode(port, copy[kSfpRateByte] == kSfpRate100M ? FIBER_MODE_100
-                                                                    : FIBER_MODE_1000,
+        sfp_set_fibre_mode(port, copy[kSfpRateByte] == kSfpRate100M ? FIBRE_MODE_100
+                                                                    : FIBRE_MODE_1000,
                            true);
     } else {
         zk_printk(ZK_KERN_INFO "SFP module removed\n");

@@ -17,16 +17,16 @@ constexpr u32 kSpeed1000 = 1000;
 
 u32 bit_set(u32 value, u32 mask) { return (value & mask) ? 1 : 0; }
 
-void refresh_fiber(intf_obj *o, u32 phy) {
+void refresh_fibre(intf_obj *o, u32 phy) {
     const u32 bmcr = phy_read(phy, mii::kBmcr);
-    const u32 status = phy_read(phy, mii::kFiberStatus);
+    const u32 status = phy_read(phy, mii::kFibreStatus);
     o->autoneg = bit_set(bmcr, mii::kBmcrAnEnable);
-    o->carrier = bit_set(status, mii::kFiberLinkUp);
-    const u32 code = status >> mii::kFiberSpeedShift;
-    o->speed = code == mii::kFiberSpeedCode100    ? kSpeed100
-               : code == mii::kFiberSpeedCode1000 ? kSpeed1000
+    o->carrier = bit_set(status, mii::kFibreLinkUp);
+    const u32 code = status >> mii::kFibreSpeedShift;
+    o->speed = code == mii::kFibreSpeedCode100    ? kSpeed100
+               : code == mii::kFibreSpeedCode1000 ? kSpeed1000
                                                   : kSpeed10;
-    o->duplex = bit_set(status, mii::kFiberFullDuplex);
+    o->duplex = bit_set(status, mii::kFibreFullDuplex);
 }
 
 // Returns -1 while an enabled negotiation has not completed.
@@ -117,8 +117,8 @@ int intf_sysfs_update(intf_obj *o) {
 
     if (!port_in_table(o->port)) return -1;
     const u32 phy = plat_attr->phy_addr[o->port];
-    if (plat_attr->port_type[o->port] == PORT_FIBER) {
-        refresh_fiber(o, phy);
+    if (plat_attr->port_type[o->port] == PORT_FIBRE) {
+        refresh_fibre(o, phy);
         return 0;
     }
     return refresh_copper(o, phy);

@@ -8,14 +8,14 @@
 namespace zorv {
 namespace mii {
 
-constexpr u32 kBmcr = 0;         // control
-constexpr u32 kBmsr = 1;         // status
-constexpr u32 kAdvertise = 4;    // local advertisement
-constexpr u32 kLpa = 5;          // link partner ability
-constexpr u32 kCtrl1000 = 9;     // 1000BASE-T control
-constexpr u32 kStat1000 = 10;    // 1000BASE-T status
-constexpr u32 kFiberStatus = 17; // fibre PHY: resolved speed, duplex, link
-constexpr u32 kFiberModeReg = 31;  // fibre PHY: mode
+constexpr u32 kBmcr = 0;           // control
+constexpr u32 kBmsr = 1;           // status
+constexpr u32 kAdvertise = 4;      // local advertisement
+constexpr u32 kLpa = 5;            // link partner ability
+constexpr u32 kCtrl1000 = 9;       // 1000BASE-T control
+constexpr u32 kStat1000 = 10;      // 1000BASE-T status
+constexpr u32 kFibreStatus = 17;   // fibre PHY: resolved speed, duplex, link
+constexpr u32 kFibreModeReg = 31;  // fibre PHY: mode
 
 // Register 0.
 constexpr u32 kBmcrSpeedLsb = 0x2000;  // alone: 100 Mb/s
@@ -42,18 +42,18 @@ constexpr u32 kStat1000PartnerFull = 0x0800;
 constexpr u32 kStat1000PartnerHalf = 0x0400;
 
 // Register 17.
-constexpr u32 kFiberSpeedShift = 14;  // bits 15..14
-constexpr u32 kFiberSpeedCode100 = 1;
-constexpr u32 kFiberSpeedCode1000 = 2;
-constexpr u32 kFiberFullDuplex = 0x2000;
-constexpr u32 kFiberLinkUp = 0x0400;
+constexpr u32 kFibreSpeedShift = 14;  // bits 15..14
+constexpr u32 kFibreSpeedCode100 = 1;
+constexpr u32 kFibreSpeedCode1000 = 2;
+constexpr u32 kFibreFullDuplex = 0x2000;
+constexpr u32 kFibreLinkUp = 0x0400;
 
 // Register 31: its low four bits select the fibre mode and, read back,
 // record the mode last set. A mode change keeps the upper twelve bits.
-constexpr u32 kFiberModeMask = 0x000F;
-constexpr u32 kFiberModeKeep = 0xFFF0;
-constexpr u32 kFiberMode1000 = 0x2;
-constexpr u32 kFiberMode100 = 0x6;
+constexpr u32 kFibreModeMask = 0x000F;
+constexpr u32 kFibreModeKeep = 0xFFF0;
+constexpr u32 kFibreMode1000 = 0x2;
+constexpr u32 kFibreMode100 = 0x6;
 
 }  // namespace mii
 }  // namespace zorv

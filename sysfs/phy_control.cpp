@@ -33,7 +33,7 @@ int change_sda_st(zk_kobject *obj, const char *text) {
     const s32 value = parse_s32(text);
     intf_obj *o = to_intf(obj);
     if (!port_in_table(o->port)) return 0;
-    if (plat_attr->port_type[o->port] == PORT_FIBER) return 0;  // the fibre mode is the monitor's
+    if (plat_attr->port_type[o->port] == PORT_FIBRE) return 0;  // the fibre mode is the monitor's
 
     // Bring autoneg up to date, and leave the cache expired so that the
     // next status read sees the result of this write.

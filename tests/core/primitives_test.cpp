@@ -8,7 +8,7 @@
 #include "boardio/expander.h"
 #include "boardio/gpio.h"
 #include "bus_recorder.h"
-#include "monitor/fiber_mode.h"
+#include "monitor/fibre_mode.h"
 #include "sim/sim.h"
 
 namespace {
@@ -143,22 +143,22 @@ TEST_F(Primitives, ExpanderRegistersAtItsAddress) {
 // fixed control word; the line only when asked for, and before the writes.
 TEST_F(Primitives, FibreModes) {
     const struct {
-        zorv::fiber_mode mode;
+        zorv::fibre_mode mode;
         bool log;
         uint32_t reg31;
         uint32_t reg0;
         const char *line;
     } rows[] = {
-        {zorv::FIBER_MODE_1000, false, 0x8A12, 0x0140, nullptr},
-        {zorv::FIBER_MODE_1000, true, 0x8A12, 0x0140, "SFP set to 1000 Mbps Full duplex"},
-        {zorv::FIBER_MODE_100, false, 0x8A16, 0x2100, nullptr},
-        {zorv::FIBER_MODE_100, true, 0x8A16, 0x2100, "SFP set to 100 Mbps Full duplex"},
+        {zorv::FIBRE_MODE_1000, false, 0x8A12, 0x0140, nullptr},
+        {zorv::FIBRE_MODE_1000, true, 0x8A12, 0x0140, "SFP set to 1000 Mbps Full duplex"},
+        {zorv::FIBRE_MODE_100, false, 0x8A16, 0x2100, nullptr},
+        {zorv::FIBRE_MODE_100, true, 0x8A16, 0x2100, "SFP set to 100 Mbps Full duplex"},
     };
     for (const auto &r : rows) {
         s.with_board([](hw::Board &b) { b.fibre.write(31, 0x8A1F); });
         s.dmesg_clear();
         BusRecorder rec(s);
-        zorv::sfp_set_fiber_mode(5, r.mode, r.log);
+        zorv::sfp_set_fibre_mode(5, r.mode, r.log);
         const std::vector<zorv_test::Write> want = {{BusKind::Mdio, 7, 31, r.reg31},
                                                     {BusKind::Mdio, 7, 0, r.reg0}};
         EXPECT_EQ(rec.writes_off_switch(), want);

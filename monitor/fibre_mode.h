@@ -6,10 +6,10 @@
 
 namespace zorv {
 
-enum fiber_mode { FIBER_MODE_1000, FIBER_MODE_100 };
+enum fibre_mode { FIBRE_MODE_1000, FIBRE_MODE_100 };
 
 // Programs the fibre PHY of `port` for the mode; logs the mode line when
 // `log` is set.
-void sfp_set_fiber_mode(int port, fiber_mode mode, bool log);
+void sfp_set_fibre_mode(int port, fibre_mode mode, bool log);
 
 }  // namespace zorv

@@ -1,4 +1,4 @@
-#include "monitor/fiber_mode.h"
+#include "monitor/fibre_mode.h"
 
 #include "core/port_table.h"
 #include "platform/kernel.h"
@@ -7,9 +7,9 @@
 
 namespace zorv {
 
-void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
-    const bool fast = mode == FIBER_MODE_100;
-    const u32 mode_bits = fast ? mii::kFiberMode100 : mii::kFiberMode1000;
+void sfp_set_fibre_mode(int port, fibre_mode mode, bool log) {
+    const bool fast = mode == FIBRE_MODE_100;
+    const u32 mode_bits = fast ? mii::kFibreMode100 : mii::kFibreMode1000;
     // A whole new control word: forced speed, full duplex, auto-negotiation
     // and power-down clear.
     const u32 bmcr = (fast ? mii::kBmcrSpeedLsb : mii::kBmcrSpeedMsb) | mii::kBmcrFullDuplex;
@@ -20,7 +20,7 @@ void sfp_set_fiber_mode(int port, fiber_mode mode, bool log) {
         else zk_printk("SFP set to 1000 Mbps Full duplex\n");
     }
 
-    phy_rmw(phy, mii::kFiberModeReg, ~mii::kFiberModeKeep, mode_bits);
+    phy_rmw(phy, mii::kFibreModeReg, ~mii::kFibreModeKeep, mode_bits);
     phy_write(phy, mii::kBmcr, bmcr);
 }
 

@@ -1,19 +1,13 @@
 #include "boardio/expander.h"
 
-#include "platform/host.h"
+#include "boardio/i2c_bus.h"
 
 namespace zorv {
 
-namespace {
-constexpr u32 kByteMask = 0xFF;
-}
-
 u8 i2c_poe = 0;
 
-u8 plat_exp_read(u8 reg) {
-    return static_cast<u8>(MT7621_i2c_read_byte(i2c_poe, reg) & kByteMask);
-}
+u8 plat_exp_read(u8 reg) { return i2c_read_byte(i2c_poe, reg); }
 
-void plat_exp_write(u8 reg, u8 value) { MT7621_i2c_write_byte(i2c_poe, reg, value); }
+void plat_exp_write(u8 reg, u8 value) { i2c_write_byte(i2c_poe, reg, value); }
 
 }  // namespace zorv

@@ -10,7 +10,6 @@ namespace zorv {
 
 namespace {
 
-constexpr u32 kByteBits = 8;
 
 // Copies one field of the caller's record in; false when it faults.
 bool read_field(unsigned long arg, zk_size_t offset, u32 *out) {

@@ -10,7 +10,6 @@ namespace zorv {
 namespace {
 
 constexpr u32 kIdNoChip = 0xFFFFFFu;  // MISO floats high with nothing driving it
-constexpr u32 kByteBits = 8;
 constexpr u8 kSfdpSignature[] = {'S', 'F', 'D', 'P'};
 constexpr s32 kSfdpSignatureLen = sizeof kSfdpSignature;
 constexpr u32 kSfdpRecordAddr = 0;

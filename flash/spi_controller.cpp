@@ -11,7 +11,6 @@ namespace zorv {
 
 namespace {
 
-constexpr u32 kByteBits = 8;
 constexpr u32 kByteMask = 0xFFu;
 constexpr u32 kBytesPerReg = 4;
 // Shapes of a single-buffer transfer, in bytes sent: the command alone, or

@@ -18,6 +18,8 @@ constexpr u32 kSpiMoreBufReg = kSpiBase + 0x2C;
 
 constexpr u32 spi_data_reg(u32 n) { return kSpiData0Reg + 4 * n; }
 
+constexpr u32 kByteBits = 8;  // the data registers and the flash's answers are bytes
+
 // Transfer control.
 constexpr u32 kSpiTransCountField = 0xFu;   // each count is a 4-bit field
 constexpr u32 kSpiTransTxCountShift = 0;    // bytes to send, single-buffer mode

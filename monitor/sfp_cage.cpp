@@ -1,8 +1,8 @@
 #include "monitor/sfp_cage.h"
 
 #include "boardio/expander.h"
+#include "boardio/i2c_bus.h"
 #include "monitor/fibre_mode.h"
-#include "platform/host.h"
 #include "platform/kernel.h"
 #include "platform/string.h"
 
@@ -10,7 +10,6 @@ namespace zorv {
 
 namespace {
 
-constexpr u32 kI2cByteMask = 0xFF;
 // Serial-ID byte 12: nominal signalling rate in units of 100 MBd; 1 marks a
 // 100 Mb/s module, every other value is taken for gigabit.
 constexpr int kSfpRateByte = 12;
@@ -39,7 +38,7 @@ void sfp_cage_change(intf_obj *obj, bool present) {
         zk_printk(ZK_KERN_INFO "SFP module inserted\n");
         const u32 dev = plat_attr->sfp_cfg[port].eeprom_addr;
         for (u32 reg = 0; reg < kSfpEepromLen; ++reg)
-            copy[reg] = static_cast<u8>(MT7621_i2c_read_byte(dev, reg) & kI2cByteMask);
+            copy[reg] = i2c_read_byte(dev, reg);
         sfp_set_fibre_mode(port, copy[kSfpRateByte] == kSfpRate100M ? FIBRE_MODE_100
                                                                     : FIBRE_MODE_1000,
                            true);

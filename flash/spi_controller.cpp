@@ -4,6 +4,7 @@
 #include "flash/spi_controller.h"
 
 #include "core/poll_until.h"
+#include "platform/bits.h"
 #include "platform/kernel.h"
 #include "platform/mmio.h"
 
@@ -30,8 +31,8 @@ void give_back_pins() { zk_mmio_set(kPinFunctionReg, kPinSpiGiveBack); }
 // the counts are in place before the controller is told to go.
 void start_single(u32 tx_count, u32 rx_count) {
     zk_mmio_clear(kSpiTransReg, kSpiTransCountsMask);
-    zk_mmio_set(kSpiTransReg, (rx_count & kSpiTransCountField) << kSpiTransRxCountShift);
-    zk_mmio_set(kSpiTransReg, (tx_count & kSpiTransCountField) << kSpiTransTxCountShift);
+    zk_mmio_set(kSpiTransReg, zk_field_prep(kSpiTransRxCountMask, rx_count));
+    zk_mmio_set(kSpiTransReg, zk_field_prep(kSpiTransTxCountMask, tx_count));
     zk_mmio_set(kSpiTransReg, kSpiTransStart);
 }
 

@@ -21,10 +21,9 @@ constexpr u32 spi_data_reg(u32 n) { return kSpiData0Reg + 4 * n; }
 constexpr u32 kByteBits = 8;  // the data registers and the flash's answers are bytes
 
 // Transfer control.
-constexpr u32 kSpiTransCountField = 0xFu;   // each count is a 4-bit field
-constexpr u32 kSpiTransTxCountShift = 0;    // bytes to send, single-buffer mode
-constexpr u32 kSpiTransRxCountShift = 4;    // bytes to receive, single-buffer mode
-constexpr u32 kSpiTransCountsMask = 0xFFu;  // both counts
+constexpr u32 kSpiTransTxCountMask = 0xFu << 0;  // bytes to send, single-buffer mode
+constexpr u32 kSpiTransRxCountMask = 0xFu << 4;  // bytes to receive, single-buffer mode
+constexpr u32 kSpiTransCountsMask = kSpiTransTxCountMask | kSpiTransRxCountMask;
 constexpr u32 kSpiTransStart = 1u << 8;
 constexpr u32 kSpiTransBusy = 1u << 16;
 constexpr u32 kSpiTransAddrExtMask = 0xFF000000u;  // address bits 24..31

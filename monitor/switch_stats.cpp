@@ -12,9 +12,7 @@ namespace {
 
 constexpr u32 kUnused = 0;
 
-u32 read_counter(u32 port, u32 offset) {
-    return sw_reg_read(mib_reg(port, offset));
-}
+u32 read_counter(u32 port, u32 counter) { return sw_reg_read(mib_reg(port, counter)); }
 
 void report_port(u32 port) {
     // Read in register order; the sums wrap at 32 bits like the counters.

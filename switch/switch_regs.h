@@ -45,7 +45,7 @@ constexpr u32 kEgressFieldMask = 3;
 constexpr u32 kEgressTagged = 2;
 constexpr u32 kEgressPorts = 7;  // ports with an egress field
 
-constexpr u32 kVlanIds = 4096;
+constexpr u32 kVlanIds = kVtcrVidMask + 1;  // ids 0 to 4095
 
 // ---- Port VLAN registers ----
 

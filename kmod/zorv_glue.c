@@ -38,10 +38,12 @@ void zorv_sysinfo_exit(void);
 s32 ath_phy_sw_lock(s32 owner);
 void ath_phy_sw_unlock(void);
 
-// The module keeps spinlocks as zero-filled storage that it never
-// initialises; that is an unlocked lock only without lock debugging.
-#if defined(CONFIG_DEBUG_SPINLOCK) || defined(CONFIG_DEBUG_LOCK_ALLOC) || defined(CONFIG_PREEMPT_RT)
-#error "zero-filled spinlock storage is not an unlocked spinlock_t on this kernel configuration"
+// The module's critical sections are written for a lock that keeps local
+// interrupts off and cannot sleep: bus sequences that must not be broken up,
+// busy waits timed in microseconds. A PREEMPT_RT spinlock_t sleeps and
+// leaves interrupts on.
+#ifdef CONFIG_PREEMPT_RT
+#error "zorv_platform needs spinlock_t to be a spinning lock with interrupts off: PREEMPT_RT is not supported"
 #endif
 
 _Static_assert(sizeof(struct kobject) == ZK_KOBJECT_SIZE, "layout header is stale: kobject size");
@@ -115,6 +117,7 @@ int zk_wake_up_process(struct task_struct *task);
 int zk_kthread_stop(struct task_struct *task);
 int zk_kthread_should_stop(void);
 void zk_msleep(unsigned int msecs);
+void zk_spin_lock_init(spinlock_t *lock, const char *name);
 unsigned long zk_spin_lock_irqsave(spinlock_t *lock);
 void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags);
 u64 zk_get_jiffies_64(void);
@@ -507,6 +510,56 @@ void zk_msleep(unsigned int msecs)
 }
 
 // ---- spinlocks ------------------------------------------------------------
+
+// Lock debugging keeps one class per key, and wants the key in static
+// storage: one key per lock name, as spin_lock_init gives one per call site,
+// so that lockdep reports each of the module's locks by its own name. The
+// kernel's lockdep_set_class_and_name is for GPL modules only; its spinlock
+// initialiser, which takes the key and the name, is not.
+#ifdef CONFIG_DEBUG_SPINLOCK
+#define ZK_MAX_LOCK_CLASSES 4
+
+struct zk_lock_class {
+	const char *name;
+	struct lock_class_key key;
+};
+
+static struct zk_lock_class zk_lock_classes[ZK_MAX_LOCK_CLASSES];
+
+static struct lock_class_key *zk_lock_key_of(const char *name)
+{
+	struct zk_lock_class *entry = NULL;
+	unsigned long flags;
+	int i;
+
+	spin_lock_irqsave(&zk_pool_lock, flags);
+	for (i = 0; i < ZK_MAX_LOCK_CLASSES && !entry; i++)
+		if (!zk_lock_classes[i].name || !strcmp(zk_lock_classes[i].name, name))
+			entry = &zk_lock_classes[i];
+	if (entry)
+		entry->name = name;
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
+	return entry ? &entry->key : NULL;
+}
+#endif
+
+void zk_spin_lock_init(spinlock_t *lock, const char *name)
+{
+#ifdef CONFIG_DEBUG_SPINLOCK
+	struct lock_class_key *key = zk_lock_key_of(name);
+
+	if (key) {
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 7, 0)
+		__raw_spin_lock_init(spinlock_check(lock), name, key, LD_WAIT_CONFIG);
+#else
+		__raw_spin_lock_init(spinlock_check(lock), name, key);
+#endif
+		return;
+	}
+	pr_warn("zorv_platform: no lock class left for %s\n", name);
+#endif
+	spin_lock_init(lock);
+}
 
 unsigned long zk_spin_lock_irqsave(spinlock_t *lock)
 {

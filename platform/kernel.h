@@ -100,11 +100,16 @@ void zk_msleep(unsigned int msecs);
 
 // ---- spinlocks ------------------------------------------------------------
 
-// Storage of a `spinlock_t`; all-zero storage is an unlocked lock.
+// Storage of a `spinlock_t`. Zeroed storage is not a lock: with lock
+// debugging the kernel checks a magic word and a class on every acquire.
 struct zk_spinlock {
     alignas(ZK_SPINLOCK_ALIGN) unsigned char opaque[ZK_SPINLOCK_SIZE];
 };
 
+// spin_lock_init: an unlocked lock, which lock debugging reports by `name`
+// (a string that lives as long as the lock). Every lock goes through it
+// before anything can take it.
+void zk_spin_lock_init(zk_spinlock *lock, const char *name);
 // spin_lock_irqsave: returns the saved interrupt state.
 unsigned long zk_spin_lock_irqsave(zk_spinlock *lock);
 void zk_spin_unlock_irqrestore(zk_spinlock *lock, unsigned long flags);

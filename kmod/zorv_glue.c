@@ -29,7 +29,8 @@
 #include <linux/string.h>
 #include <net/net_namespace.h>
 
-#include "zk_layout.h"
+#define ZK_LAYOUT_HEADER "zk_layout.h"
+#include "platform/records.h"
 #include "platform/module_record.h"
 
 // core/startup.h and the ownership word's exports, as C sees them.
@@ -46,10 +47,18 @@ void ath_phy_sw_unlock(void);
 #error "zorv_platform needs spinlock_t to be a spinning lock with interrupts off: PREEMPT_RT is not supported"
 #endif
 
-_Static_assert(sizeof(struct kobject) == ZK_KOBJECT_SIZE, "layout header is stale: kobject size");
-_Static_assert(__alignof__(struct kobject) == ZK_KOBJECT_ALIGN, "layout header is stale: kobject align");
-_Static_assert(sizeof(spinlock_t) == ZK_SPINLOCK_SIZE, "layout header is stale: spinlock size");
-_Static_assert(__alignof__(spinlock_t) == ZK_SPINLOCK_ALIGN, "layout header is stale: spinlock align");
+// The module's storage is the kernel's object, cast: same size and
+// alignment, or the layout header is stale.
+_Static_assert(sizeof(struct zk_kobject) == sizeof(struct kobject), "kobject storage size");
+_Static_assert(__alignof__(struct zk_kobject) == __alignof__(struct kobject), "kobject storage align");
+_Static_assert(sizeof(struct zk_spinlock) == sizeof(spinlock_t), "spinlock storage size");
+_Static_assert(__alignof__(struct zk_spinlock) == __alignof__(spinlock_t), "spinlock storage align");
+
+// The records' handlers are called where the kernel's would be, with the
+// kernel's types; the file mode is copied into a umode_t.
+_Static_assert(__builtin_types_compatible_p(zk_ssize_t, ssize_t), "zk_ssize_t is ssize_t");
+_Static_assert(__builtin_types_compatible_p(zk_size_t, size_t), "zk_size_t is size_t");
+_Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "attribute mode");
 
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 2, 0)
 #define ZK_HAVE_DEFAULT_GROUPS 1
@@ -62,38 +71,6 @@ _Static_assert(__alignof__(spinlock_t) == ZK_SPINLOCK_ALIGN, "layout header is s
 #else
 #define zk_pde_data(inode) PDE_DATA(inode)
 #endif
-
-// ---- the module's records, as the C++ side lays them out -----------------
-
-struct zk_kobject;
-struct zk_inode;
-struct zk_file;
-struct zk_seq_file;
-
-struct zk_attribute {
-	const char *name;
-	u16 mode;
-};
-
-struct zk_sysfs_ops {
-	ssize_t (*show)(struct zk_kobject *kobj, struct zk_attribute *attr, char *page);
-	ssize_t (*store)(struct zk_kobject *kobj, struct zk_attribute *attr, const char *buf,
-			 size_t count);
-};
-
-struct zk_kobj_type {
-	void (*release)(struct zk_kobject *kobj);
-	const struct zk_sysfs_ops *sysfs_ops;
-	struct zk_attribute *const *default_attrs;
-};
-
-struct zk_proc_ops {
-	int (*open)(struct zk_inode *inode, struct zk_file *file);
-};
-
-struct zk_file_operations {
-	long (*unlocked_ioctl)(struct zk_file *file, unsigned int cmd, unsigned long arg);
-};
 
 // Every entry point the glue implements, declared once so the compiler
 // checks the definitions below against the same prototypes.

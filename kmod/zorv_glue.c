@@ -1,15 +1,18 @@
-// The kernel side of the module's platform interface.
-//
-// This is the only file of zorv_platform.ko that sees kernel headers. Every
-// zk_* call of the module lands here and becomes the kernel call it is named
-// after. The module's own records (attributes, object types, proc and device
-// operations) are plain C++ data; the kernel wants its own structures, so
-// this file keeps small fixed pools of kernel structures that stand for
-// them, and hands the module back exactly the pointers it registered.
-//
-// Written for 6.1 and kept buildable on 3.10 (the board's kernel): where the
-// two differ (kobject default attributes, proc operations, seq_vprintf) a
-// version check keeps both forms.
+/*
+ * The kernel side of the module's platform interface.
+ *
+ * This is the only file of zorv_platform.ko that sees kernel headers. Every
+ * zk_* call of the module lands here and becomes the kernel call it is named
+ * after. The module's own records (platform/records.h: attributes, object
+ * types, proc and device operations) are plain data; the kernel wants its
+ * own structures, so this file keeps small fixed pools of kernel structures
+ * that stand for them, and hands the module back exactly the pointers it
+ * registered.
+ *
+ * Written for 6.1 and kept buildable on 3.10 (the board's kernel): where the
+ * two differ (kobject default attributes, proc operations, seq_vprintf) a
+ * version check keeps both forms.
+ */
 
 #include <linux/version.h>
 #include <linux/module.h>
@@ -33,29 +36,37 @@
 #include "platform/records.h"
 #include "platform/module_record.h"
 
-// core/startup.h and the ownership word's exports, as C sees them.
+/* core/startup.h and the ownership word's exports, as C sees them. */
 int zorv_sysinfo_init(void);
 void zorv_sysinfo_exit(void);
 s32 ath_phy_sw_lock(s32 owner);
 void ath_phy_sw_unlock(void);
 
-// The module's critical sections are written for a lock that keeps local
-// interrupts off and cannot sleep: bus sequences that must not be broken up,
-// busy waits timed in microseconds. A PREEMPT_RT spinlock_t sleeps and
-// leaves interrupts on.
+/*
+ * The module's critical sections are written for a lock that keeps local
+ * interrupts off and cannot sleep: bus sequences that must not be broken up,
+ * busy waits timed in microseconds. A PREEMPT_RT spinlock_t sleeps and
+ * leaves interrupts on.
+ */
 #ifdef CONFIG_PREEMPT_RT
-#error "zorv_platform needs spinlock_t to be a spinning lock with interrupts off: PREEMPT_RT is not supported"
+#error "PREEMPT_RT is not supported: zorv_platform needs a spinlock_t that spins, irqs off"
 #endif
 
-// The module's storage is the kernel's object, cast: same size and
-// alignment, or the layout header is stale.
+/*
+ * The module's storage is the kernel's object, cast: same size and
+ * alignment, or the layout header is stale.
+ */
 _Static_assert(sizeof(struct zk_kobject) == sizeof(struct kobject), "kobject storage size");
-_Static_assert(__alignof__(struct zk_kobject) == __alignof__(struct kobject), "kobject storage align");
+_Static_assert(__alignof__(struct zk_kobject) == __alignof__(struct kobject),
+	       "kobject storage align");
 _Static_assert(sizeof(struct zk_spinlock) == sizeof(spinlock_t), "spinlock storage size");
-_Static_assert(__alignof__(struct zk_spinlock) == __alignof__(spinlock_t), "spinlock storage align");
+_Static_assert(__alignof__(struct zk_spinlock) == __alignof__(spinlock_t),
+	       "spinlock storage align");
 
-// The records' handlers are called where the kernel's would be, with the
-// kernel's types; the file mode is copied into a umode_t.
+/*
+ * The records' handlers are called where the kernel's would be, with the
+ * kernel's types; the file mode is copied into a umode_t.
+ */
 _Static_assert(__builtin_types_compatible_p(zk_ssize_t, ssize_t), "zk_ssize_t is ssize_t");
 _Static_assert(__builtin_types_compatible_p(zk_size_t, size_t), "zk_size_t is size_t");
 _Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "attribute mode");
@@ -72,8 +83,10 @@ _Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "att
 #define zk_pde_data(inode) PDE_DATA(inode)
 #endif
 
-// Every entry point the glue implements, declared once so the compiler
-// checks the definitions below against the same prototypes.
+/*
+ * Every entry point the glue implements, declared once so the compiler
+ * checks the definitions below against the same prototypes.
+ */
 struct kobject *zk_this_module_kobject(void);
 void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ktype);
 int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...);
@@ -112,24 +125,28 @@ void zk_dev_put(struct net_device *dev);
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n);
 unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n);
 
-// ---- kernel objects and sysfs -------------------------------------------
+/* ---- kernel objects and sysfs ---- */
 
-// Files the whole tree can have, and directories it can hold at once.
+/* Files the whole tree can have, and directories it can hold at once. */
 #define ZK_MAX_ATTRS 64
 #define ZK_MAX_OBJS 16
 #define ZK_MAX_ATTRS_PER_OBJ 24
 #define ZK_MAX_NAME 32
 
-// One kernel attribute per module attribute: the module's dispatchers find
-// their record from the zk_attribute pointer, so that is what they get back.
+/*
+ * One kernel attribute per module attribute: the module's dispatchers find
+ * their record from the zk_attribute pointer, so that is what they get back.
+ */
 struct zk_attr_map {
 	struct attribute kattr;
 	struct zk_attribute *zattr;
 };
 
-// One kernel object type per object: the module may install a different
-// default list in a shared type before each add, and the kernel keeps
-// reading the type until the object is gone.
+/*
+ * One kernel object type per object: the module may install a different
+ * default list in a shared type before each add, and the kernel keeps
+ * reading the type until the object is gone.
+ */
 struct zk_obj_slot {
 	struct kobject *kobj;
 	struct zk_kobj_type *ztype;
@@ -244,8 +261,10 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 		slot->ktype.sysfs_ops = &zk_sysfs_ops;
 	}
 	spin_unlock_irqrestore(&zk_pool_lock, flags);
-	// Module storage is reused across the objects' lives; the kernel wants
-	// a zeroed kobject for every init.
+	/*
+	 * Module storage is reused across the objects' lives; the kernel wants
+	 * a zeroed kobject for every init.
+	 */
 	memset(kobj, 0, sizeof(*kobj));
 	if (!slot) {
 		pr_err("zorv_platform: no room for another kernel object\n");
@@ -264,8 +283,10 @@ int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt
 
 	if (!slot)
 		return -ENOMEM;
-	// The kernel creates the default files at add time, from the list the
-	// type holds now.
+	/*
+	 * The kernel creates the default files at add time, from the list the
+	 * type holds now.
+	 */
 	list = slot->ztype->default_attrs;
 	for (; list && *list; list++) {
 		struct attribute *kattr = zk_kattr_of(*list);
@@ -294,7 +315,7 @@ void zk_kobject_put(struct kobject *kobj)
 	kobject_put(kobj);
 }
 
-// ---- procfs single-record sequence files -----------------------------------
+/* ---- procfs single-record sequence files ---- */
 
 #define ZK_MAX_PROC 4
 
@@ -329,7 +350,7 @@ struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 	struct zk_proc_slot *slot = NULL;
 	int i;
 
-	(void)data;  // the module's open finds its data without it
+	(void)data;  /* the module's open finds its data without it */
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
 		if (!zk_proc_slots[i].zops || zk_proc_slots[i].zops == zops)
 			slot = &zk_proc_slots[i];
@@ -398,7 +419,7 @@ void zk_seq_printf(struct seq_file *m, const char *fmt, ...)
 	va_end(args);
 }
 
-// ---- character devices ------------------------------------------------------
+/* ---- character devices ---- */
 
 #define ZK_MAX_CHRDEV 2
 
@@ -456,7 +477,7 @@ void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned i
 			memset(&zk_chrdev_slots[i], 0, sizeof(zk_chrdev_slots[i]));
 }
 
-// ---- kernel threads and sleeping -----------------------------------------
+/* ---- kernel threads and sleeping ---- */
 
 struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
 					      const char *name)
@@ -486,13 +507,15 @@ void zk_msleep(unsigned int msecs)
 	msleep(msecs);
 }
 
-// ---- spinlocks ------------------------------------------------------------
+/* ---- spinlocks ---- */
 
-// Lock debugging keeps one class per key, and wants the key in static
-// storage: one key per lock name, as spin_lock_init gives one per call site,
-// so that lockdep reports each of the module's locks by its own name. The
-// kernel's lockdep_set_class_and_name is for GPL modules only; its spinlock
-// initialiser, which takes the key and the name, is not.
+/*
+ * Lock debugging keeps one class per key, and wants the key in static
+ * storage: one key per lock name, as spin_lock_init gives one per call site,
+ * so that lockdep reports each of the module's locks by its own name. The
+ * kernel's lockdep_set_class_and_name is for GPL modules only; its spinlock
+ * initialiser, which takes the key and the name, is not.
+ */
 #ifdef CONFIG_DEBUG_SPINLOCK
 #define ZK_MAX_LOCK_CLASSES 4
 
@@ -551,7 +574,7 @@ void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags)
 	spin_unlock_irqrestore(lock, flags);
 }
 
-// ---- time -------------------------------------------------------------------
+/* ---- time ---- */
 
 u64 zk_get_jiffies_64(void)
 {
@@ -568,14 +591,14 @@ void zk_mdelay(unsigned long msecs)
 	mdelay(msecs);
 }
 
-// ---- log and text ----------------------------------------------------------
+/* ---- log and text ---- */
 
 int zk_printk(const char *fmt, ...)
 {
 	va_list args;
 	int n;
 
-	// The format carries its own level prefix, or none.
+	/* The format carries its own level prefix, or none. */
 	va_start(args, fmt);
 	n = vprintk(fmt, args);
 	va_end(args);
@@ -609,7 +632,7 @@ long zk_simple_strtol(const char *cp, char **endp, unsigned int base)
 	return simple_strtol(cp, endp, base);
 }
 
-// ---- network devices (initial namespace) ---------------------------------
+/* ---- network devices (initial namespace) ---- */
 
 struct net_device *zk_dev_get_by_name(const char *name)
 {
@@ -636,7 +659,7 @@ void zk_dev_put(struct net_device *dev)
 	dev_put(dev);
 }
 
-// ---- user memory ------------------------------------------------------------
+/* ---- user memory ---- */
 
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n)
 {
@@ -648,10 +671,12 @@ unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long 
 	return copy_to_user((void __user *)to, from, n);
 }
 
-// ---- the module record -------------------------------------------------------
+/* ---- the module record ---- */
 
-// A positive result (unknown board) keeps the module loaded with a warning
-// from the loader, as the board's kernel does.
+/*
+ * A positive result (unknown board) keeps the module loaded with a warning
+ * from the loader, as the board's kernel does.
+ */
 static int __init zk_module_init(void)
 {
 	return zorv_sysinfo_init();

@@ -97,7 +97,7 @@ void thread_main(zk_task *t) {
         s.cv.wait(lk, [&] { return t->state != zk_task::State::Created || t->stop; });
         if (t->state == zk_task::State::Created) {
             // Stopped before it was ever woken: the function never runs.
-            t->result = -kEINTR;
+            t->result = -ZK_EINTR;
             t->state = zk_task::State::Ended;
             s.cv.notify_all();
             return;

@@ -173,6 +173,7 @@ TimeStats &time_stats();
 bool might_sleep_violated();
 // Modeled time spent by the calling thread (busy delays and bus accesses).
 void cpu_add_time(u64 ns);
+// Back to storage that no spin_lock_init has seen: taking it is a fault.
 void spinlock_reset_global(zk_spinlock *lock);
 
 // ---- host side ----------------------------------------------------------------

@@ -69,11 +69,11 @@ int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int 
     if (major == 0) {
         unsigned i = kDynamicMajorTop;
         while (i > 0 && !major_free_locked(i)) --i;
-        if (i == 0) return -kEBUSY;
+        if (i == 0) return -ZK_EBUSY;
         chosen = i;
     }
     for (const ChrdevRegion &r : c.regions)
-        if (overlaps(r, chosen, baseminor, count)) return -kEBUSY;
+        if (overlaps(r, chosen, baseminor, count)) return -ZK_EBUSY;
     c.regions.push_back(ChrdevRegion{chosen, baseminor, count, name ? name : "", fops, true});
     return major ? 0 : static_cast<int>(chosen);
 }

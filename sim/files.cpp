@@ -50,19 +50,19 @@ int file_open(const std::string &path, bool rd, bool wr, std::unique_ptr<OpenFil
     {
         std::lock_guard<std::mutex> g(t.mu);
         f->node = lookup_locked(path);
-        if (!f->node) return -kENOENT;
+        if (!f->node) return -ZK_ENOENT;
         Node *n = f->node.get();
         f->kind = n->kind;
         switch (n->kind) {
         case NodeKind::Dir:
-            if (wr) return -kEISDIR;
+            if (wr) return -ZK_EISDIR;
             break;
         case NodeKind::SysfsFile: {
             KObj *k = kobj_find_locked(n->kobj);
             const zk_sysfs_ops *ops = (k && k->ktype) ? k->ktype->sysfs_ops : nullptr;
-            if (!ops) return -kEACCES;
-            if (wr && (!(n->mode & kWriteBits) || !ops->store)) return -kEACCES;
-            if (rd && (!(n->mode & kReadBits) || !ops->show)) return -kEACCES;
+            if (!ops) return -ZK_EACCES;
+            if (wr && (!(n->mode & kWriteBits) || !ops->store)) return -ZK_EACCES;
+            if (rd && (!(n->mode & kReadBits) || !ops->show)) return -ZK_EACCES;
             f->kobj = n->kobj;
             f->attr = n->attr;
             f->ops = ops;
@@ -74,9 +74,9 @@ int file_open(const std::string &path, bool rd, bool wr, std::unique_ptr<OpenFil
             Chrdevs &c = chrdevs();
             std::lock_guard<std::mutex> cg(c.mu);
             const ChrdevRegion *r = region_for_locked(n->major, n->minor);
-            if (!r) return -kENXIO;
+            if (!r) return -ZK_ENXIO;
             if (r->module_owned) {
-                if (!module_try_get()) return -kENXIO;
+                if (!module_try_get()) return -ZK_ENXIO;
                 f->module_ref = true;
             }
             f->fops = r->fops;
@@ -98,20 +98,20 @@ int file_open(const std::string &path, bool rd, bool wr, std::unique_ptr<OpenFil
 
 long file_read(OpenFile &f, std::string &out, size_t count) {
     out.clear();
-    if (!f.rd) return -kEBADF;
+    if (!f.rd) return -ZK_EBADF;
     std::shared_lock<std::shared_mutex> active(tree().active);
     switch (f.kind) {
     case NodeKind::Dir:
-        return -kEISDIR;
+        return -ZK_EISDIR;
     case NodeKind::DevNode:
-        return -kEINVAL;
+        return -ZK_EINVAL;
     case NodeKind::ProcFile:
-        if (f.node->removed) return -kEIO;
+        if (f.node->removed) return -ZK_EIO;
         return proc_read(f.proc, out, count);
     case NodeKind::SysfsFile:
         break;
     }
-    if (f.node->removed) return -kENODEV;
+    if (f.node->removed) return -ZK_ENODEV;
     if (f.needs_fill || f.pos == 0) {
         f.page.reset(new char[kPageSize]());
         zk_ssize_t n = f.ops->show(f.kobj, f.attr, f.page.get());
@@ -133,22 +133,22 @@ long file_read(OpenFile &f, std::string &out, size_t count) {
 }
 
 long file_write(OpenFile &f, const std::string &data) {
-    if (!f.wr) return -kEBADF;
+    if (!f.wr) return -ZK_EBADF;
     std::shared_lock<std::shared_mutex> active(tree().active);
     switch (f.kind) {
     case NodeKind::Dir:
-        return -kEISDIR;
+        return -ZK_EISDIR;
     case NodeKind::DevNode:
-        return -kEINVAL;
+        return -ZK_EINVAL;
     case NodeKind::ProcFile:
-        return -kEIO;  // the file has no write operation
+        return -ZK_EIO;  // the file has no write operation
     case NodeKind::SysfsFile:
         break;
     }
     size_t count = data.size();
     if (count >= kPageSize) count = kPageSize - 1;
     if (count == 0) return 0;
-    if (f.node->removed) return -kENODEV;
+    if (f.node->removed) return -ZK_ENODEV;
     std::unique_ptr<char[]> page(new char[kPageSize]());
     std::memcpy(page.get(), data.data(), count);
     page[count] = 0;
@@ -162,15 +162,15 @@ long file_lseek(OpenFile &f, long offset) {
     std::shared_lock<std::shared_mutex> active(tree().active);
     switch (f.kind) {
     case NodeKind::DevNode:
-        return -kESPIPE;
+        return -ZK_ESPIPE;
     case NodeKind::ProcFile:
-        if (f.node->removed) return -kEIO;
+        if (f.node->removed) return -ZK_EIO;
         return proc_lseek(f.proc, offset);
     case NodeKind::Dir:
     case NodeKind::SysfsFile:
         break;
     }
-    if (offset < 0) return -kEINVAL;
+    if (offset < 0) return -ZK_EINVAL;
     f.pos = offset;
     return offset;
 }
@@ -183,18 +183,18 @@ long file_ioctl(OpenFile &f, unsigned cmd, unsigned long arg) {
     case kFIOASYNC:
     case kFIONBIO: {
         int on;
-        return zk_copy_from_user(&on, arg, sizeof on) ? -kEFAULT : 0;
+        return zk_copy_from_user(&on, arg, sizeof on) ? -ZK_EFAULT : 0;
     }
     case kFIOQSIZE:
-        return -kENOTTY;  // not a regular file
+        return -ZK_ENOTTY;  // not a regular file
     case kFIGETBSZ: {
         int bsz = kDevBlockSize;
-        return zk_copy_to_user(arg, &bsz, sizeof bsz) ? -kEFAULT : 0;
+        return zk_copy_to_user(arg, &bsz, sizeof bsz) ? -ZK_EFAULT : 0;
     }
     default:
         break;
     }
-    if (f.kind != NodeKind::DevNode || !f.fops || !f.fops->unlocked_ioctl) return -kENOTTY;
+    if (f.kind != NodeKind::DevNode || !f.fops || !f.fops->unlocked_ioctl) return -ZK_ENOTTY;
     return f.fops->unlocked_ioctl(&f.devfile, cmd, arg);
 }
 

@@ -19,29 +19,12 @@
 #include <vector>
 
 #include "hw/board.h"
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 
 namespace sim {
 namespace detail {
-
-// Error numbers the simulated kernel returns beyond platform/errno.h.
-constexpr int kEINTR = 4;
-constexpr int kENXIO = 6;
-constexpr int kEBADF = 9;
-constexpr int kENOMEM = 12;
-constexpr int kEFAULT = 14;
-constexpr int kEBUSY = 16;
-constexpr int kEEXIST = 17;
-constexpr int kENODEV = 19;
-constexpr int kENOTDIR = 20;
-constexpr int kEISDIR = 21;
-constexpr int kEINVAL = 22;
-constexpr int kENOTTY = 25;
-constexpr int kESPIPE = 29;
-constexpr int kEACCES = 13;
-constexpr int kEIO = 5;
-constexpr int kENOENT = 2;
 
 constexpr size_t kPageSize = ZK_PAGE_SIZE;
 
@@ -190,6 +173,7 @@ TimeStats &time_stats();
 bool might_sleep_violated();
 // Modeled time spent by the calling thread (busy delays and bus accesses).
 void cpu_add_time(u64 ns);
+// Back to storage that no spin_lock_init has seen: taking it is a fault.
 void spinlock_reset_global(zk_spinlock *lock);
 
 // ---- host side ----------------------------------------------------------------

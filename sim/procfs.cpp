@@ -58,7 +58,7 @@ int traverse(zk_seq_file *m, seq_off_t offset) {
         m->index = index;
         return 0;
     }
-    if (!m->buf && !buf_alloc(m, kPageSize)) return -kENOMEM;
+    if (!m->buf && !buf_alloc(m, kPageSize)) return -ZK_ENOMEM;
     void *p = single_start(index);
     while (p) {
         error = show(m);
@@ -69,8 +69,8 @@ int traverse(zk_seq_file *m, seq_off_t offset) {
         }
         if (m->count == m->size) {
             size_t bigger = m->size << 1;
-            if (!buf_alloc(m, bigger)) return -kENOMEM;
-            return -11;  // try again with the larger buffer
+            if (!buf_alloc(m, bigger)) return -ZK_ENOMEM;
+            return -ZK_EAGAIN;  // try again with the larger buffer
         }
         if (pos + static_cast<seq_off_t>(m->count) > offset) {
             m->from = static_cast<size_t>(offset - pos);
@@ -91,8 +91,6 @@ int traverse(zk_seq_file *m, seq_off_t offset) {
     m->index = index;
     return error;
 }
-
-constexpr int kEAGAIN = 11;
 
 }  // namespace
 
@@ -115,12 +113,12 @@ int proc_open(zk_proc_dir_entry *pde, ProcOpen &po) {
 long proc_read(ProcOpen &po, std::string &out, size_t size) {
     zk_seq_file *m = po.file.seq;
     out.clear();
-    if (!m) return -kEIO;
+    if (!m) return -ZK_EIO;
     long copied = 0;
     int err = 0;
     seq_off_t *ppos = &po.pos;
     if (*ppos != m->read_pos) {
-        while ((err = traverse(m, *ppos)) == -kEAGAIN) {
+        while ((err = traverse(m, *ppos)) == -ZK_EAGAIN) {
         }
         if (err) {
             m->read_pos = 0;
@@ -131,7 +129,7 @@ long proc_read(ProcOpen &po, std::string &out, size_t size) {
         m->read_pos = *ppos;
     }
     if (!m->buf && !buf_alloc(m, kPageSize)) {
-        err = -kENOMEM;
+        err = -ZK_ENOMEM;
         goto done;
     }
     if (m->count) {
@@ -176,7 +174,7 @@ long proc_read(ProcOpen &po, std::string &out, size_t size) {
             }
             // Did not fit: twice the buffer, the same record again.
             if (!buf_alloc(m, m->size << 1)) {
-                err = -kENOMEM;
+                err = -ZK_ENOMEM;
                 break;
             }
             m->count = 0;
@@ -194,11 +192,11 @@ done:
 
 long proc_lseek(ProcOpen &po, long offset) {
     zk_seq_file *m = po.file.seq;
-    if (!m) return -kEINVAL;
-    if (offset < 0) return -kEINVAL;
+    if (!m) return -ZK_EINVAL;
+    if (offset < 0) return -ZK_EINVAL;
     long retval = offset;
     if (offset != m->read_pos) {
-        while ((retval = traverse(m, offset)) == -kEAGAIN) {
+        while ((retval = traverse(m, offset)) == -ZK_EAGAIN) {
         }
         if (retval) {
             po.pos = 0;

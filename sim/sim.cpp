@@ -83,7 +83,7 @@ int load_module(const std::function<int()> &init, std::function<void()> exit) {
     ModuleState &m = module_state();
     {
         std::lock_guard<std::mutex> g(m.mu);
-        if (m.loaded || m.live) return -kEEXIST;
+        if (m.loaded || m.live) return -ZK_EEXIST;
         m.live = true;
     }
     module_dir_create(zk_this_module_record.name);
@@ -185,8 +185,8 @@ int Sim::unload() {
     std::function<void()> exit;
     {
         std::lock_guard<std::mutex> g(m.mu);
-        if (!m.loaded) return -kENOENT;
-        if (m.refs > 0) return -kEBUSY;
+        if (!m.loaded) return -ZK_ENOENT;
+        if (m.refs > 0) return -ZK_EBUSY;
         m.live = false;  // going: no new device opens
         exit = std::move(m.exit);
         m.exit = nullptr;
@@ -293,16 +293,16 @@ std::vector<DirEntry> Sim::ls(const std::string &dir) const {
 int Sim::mknod(const std::string &path, unsigned major, unsigned minor) {
     Tree &t = tree();
     std::lock_guard<std::mutex> g(t.mu);
-    if (lookup_locked(path)) return -kEEXIST;
+    if (lookup_locked(path)) return -ZK_EEXIST;
     std::vector<std::string> parts = split_path(path);
-    if (parts.empty() || path[0] != '/') return -kENOENT;
+    if (parts.empty() || path[0] != '/') return -ZK_ENOENT;
     std::string parent = "/";
     for (size_t i = 0; i + 1 < parts.size(); ++i) parent += parts[i] + "/";
     auto dir = lookup_locked(parent);
-    if (!dir) return -kENOENT;
-    if (dir->kind != NodeKind::Dir) return -kENOTDIR;
+    if (!dir) return -ZK_ENOENT;
+    if (dir->kind != NodeKind::Dir) return -ZK_ENOTDIR;
     // Device nodes live on an ordinary file system, not in sysfs or procfs.
-    if (parent.rfind("/sys", 0) == 0 || parent.rfind("/proc", 0) == 0) return -13;
+    if (parent.rfind("/sys", 0) == 0 || parent.rfind("/proc", 0) == 0) return -ZK_EACCES;
     auto node = add_child_locked(dir.get(), parts.back(), NodeKind::DevNode, 0600);
     node->major = major;
     node->minor = minor;
@@ -314,7 +314,7 @@ int Sim::open(const std::string &path) {
     int rc = file_open(path, true, false, f);
     if (rc) {
         // A node without read support still opens for ioctl.
-        if (rc != -kEACCES) return rc;
+        if (rc != -ZK_EACCES) return rc;
         rc = file_open(path, false, false, f);
         if (rc) return rc;
     }
@@ -331,7 +331,7 @@ long Sim::ioctl(int fd, unsigned cmd, unsigned long arg) {
         Session &s = session();
         std::lock_guard<std::mutex> g(s.mu);
         auto it = s.fds.find(fd);
-        if (it == s.fds.end()) return -kEBADF;
+        if (it == s.fds.end()) return -ZK_EBADF;
         f = it->second.get();
     }
     return file_ioctl(*f, cmd, arg);
@@ -343,7 +343,7 @@ int Sim::close(int fd) {
         Session &s = session();
         std::lock_guard<std::mutex> g(s.mu);
         auto it = s.fds.find(fd);
-        if (it == s.fds.end()) return -kEBADF;
+        if (it == s.fds.end()) return -ZK_EBADF;
         f = std::move(it->second);
         s.fds.erase(it);
     }

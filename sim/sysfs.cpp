@@ -271,7 +271,7 @@ void zk_kobject_init(zk_kobject *kobj, zk_kobj_type *ktype) {
 
 int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
     might_sleep_violated();  // allocates and takes the sysfs mutex
-    if (!kobj) return -kEINVAL;
+    if (!kobj) return -ZK_EINVAL;
     va_list ap;
     va_start(ap, fmt);
     std::string name = fmt ? format_name(fmt, ap) : std::string();
@@ -285,15 +285,15 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
         zk_printk("\0013kobject '%s' (%p): tried to add an uninitialized object, something is "
                   "seriously wrong.\n",
                   name.c_str(), static_cast<void *>(kobj));
-        return -kEINVAL;
+        return -ZK_EINVAL;
     }
     if (k->added) {
         lk.unlock();
         zk_printk("\0014kobject: '%s' (%p): is already added\n", name.c_str(),
                   static_cast<void *>(kobj));
-        return -kEINVAL;
+        return -ZK_EINVAL;
     }
-    if (name.empty()) return -kEINVAL;
+    if (name.empty()) return -ZK_EINVAL;
     k->name = name;
 
     {
@@ -313,7 +313,7 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
         pk = kobj_find_locked(parent);
         pdir = pk ? pk->dir : nullptr;
     }
-    if (!pdir) return -kENOENT;
+    if (!pdir) return -ZK_ENOENT;
     if (child_locked(pdir, name)) {
         std::string where = path_of(pdir) + "/" + name;
         lk.unlock();
@@ -321,7 +321,7 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
         zk_printk("\0013kobject_add_internal failed for %s with -EEXIST, don't try to register "
                   "things with the same name in the same directory.\n",
                   name.c_str());
-        return -kEEXIST;
+        return -ZK_EEXIST;
     }
 
     std::shared_ptr<Node> dir = add_child_locked(pdir, name, NodeKind::Dir, 0755);
@@ -338,7 +338,7 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
                 zk_printk("\0014sysfs: cannot create duplicate filename '%s'\n", where.c_str() + 4);
                 zk_printk("\0013kobject_add_internal failed for %s (error: -17 parent: %s)\n",
                           name.c_str(), pdir->name.c_str());
-                return -kEEXIST;
+                return -ZK_EEXIST;
             }
             std::shared_ptr<Node> file =
                 add_child_locked(dir.get(), aname, NodeKind::SysfsFile, (*a)->mode & 07777);

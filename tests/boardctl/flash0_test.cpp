@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "flash/flash_device.h"
 #include "flash/flash_read.h"
+#include "platform/errno.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 using hw::Variant;
 
-constexpr long kEfault = -14;
 constexpr uint8_t kCanary = 0xCC;
 constexpr uint32_t kReservedPreset = 0xDEADBEEF;
 constexpr int32_t kStatusPreset = 0x5A5A5A5A;
@@ -279,7 +279,7 @@ TEST_F(Flash0, BadAddressesFault) {
         preset();
         put_record(c.rec_at, c.id_buf, c.data_buf);
         const uint32_t before = flash_transactions();
-        EXPECT_EQ(ioctl(c.cmd, c.rec_at), kEfault);
+        EXPECT_EQ(ioctl(c.cmd, c.rec_at), -ZK_EFAULT);
         EXPECT_EQ(flash_transactions() > before, c.flash_read);
         const Record r = record();
         EXPECT_EQ(r.status, c.status_after);

@@ -7,6 +7,7 @@
 #include "bus_recorder.h"
 #include "core/board_identity.h"
 #include "core/port_table.h"
+#include "platform/errno.h"
 #include "sim/sim.h"
 #include "sysfs/objects.h"
 
@@ -220,23 +221,24 @@ std::vector<FailureRow> failure_rows() {
     // Every kobject add: each port, then switch0 (n+1), then global (n+2).
     for (auto [v, ports] : {std::pair{hw::Variant::K70, 5}, std::pair{hw::Variant::K71, 6}}) {
         for (int nth = 1; nth <= ports + 2; ++nth) {
-            const int err = nth % 2 ? -12 : -17;
+            const int err = nth % 2 ? -ZK_ENOMEM : -ZK_EEXIST;
             rows.push_back({"kobject_add_" + std::to_string(nth), v,
                             [nth, err](sim::Sim &s) { s.fail_kobject_add(nth, err); }, err, ""});
         }
     }
-    rows.push_back({"proc", hw::Variant::K71, [](sim::Sim &s) { s.fail_proc_create(); }, -19, ""});
-    rows.push_back({"proc", hw::Variant::K70, [](sim::Sim &s) { s.fail_proc_create(); }, -19,
+    rows.push_back(
+        {"proc", hw::Variant::K71, [](sim::Sim &s) { s.fail_proc_create(); }, -ZK_ENODEV, ""});
+    rows.push_back({"proc", hw::Variant::K70, [](sim::Sim &s) { s.fail_proc_create(); }, -ZK_ENODEV,
                     ""});
     rows.push_back({"chrdev", hw::Variant::K71, [](sim::Sim &s) { s.take_chrdev_major(200); },
-                    -16, "Fail to register char device flash0 (200)", true});
+                    -ZK_EBUSY, "Fail to register char device flash0 (200)", true});
     // Failures after a failed thread creation: nothing to stop.
     rows.push_back({"proc_no_thread", hw::Variant::K72,
                     [](sim::Sim &s) {
                         s.fail_kthread_create();
                         s.fail_proc_create();
                     },
-                    -19, ""});
+                    -ZK_ENODEV, ""});
     return rows;
 }
 

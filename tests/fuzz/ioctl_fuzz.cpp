@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/errno.h"
 #include "sim/sim.h"
 
 namespace {
 
 constexpr uint32_t kPage = 4096;
-constexpr long kEfault = -14;
 constexpr uint32_t kStatusAt = 12;
 constexpr uint32_t kIdLen = 3;
 constexpr uint32_t kDataLen = 64;
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const std::vector<uint8_t> after = snapshot();
 
         const bool known = cmd == 1 || cmd == 2;
-        if (ret != 0 && !(known && ret == kEfault)) std::abort();
+        if (ret != 0 && !(known && ret == -ZK_EFAULT)) std::abort();
         for (size_t i = 0; i < before.size(); ++i) {
             if (before[i] == after[i]) continue;
             if (!known) std::abort();

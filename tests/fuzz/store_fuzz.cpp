@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/errno.h"
 #include "sim/sim.h"
 
 namespace {
@@ -34,8 +35,6 @@ const char *const kFiles[] = {
 };
 
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
-constexpr long kEacces = -13;
-constexpr long kEio = -5;
 
 sim::Sim *g_sim = nullptr;
 
@@ -97,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!s.exists(path)) continue;  // a port the fuzzed board lacks
         const long n = s.write(path, text);
         // Texts stay below a page (the length is one byte), so all of it counts.
-        if (n != static_cast<long>(text.size()) && n != kEacces && n != kEio) std::abort();
+        if (n != static_cast<long>(text.size()) && n != -ZK_EACCES && n != -ZK_EIO) std::abort();
 
         std::string out;
         const long r = s.read(path, out);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 
@@ -15,9 +16,9 @@ namespace {
 long bump_ioctl(zk_file *, unsigned int cmd, unsigned long arg) {
     if (cmd != 7) return 0;
     unsigned char w[4];
-    if (zk_copy_from_user(w, arg, sizeof w)) return -14;
+    if (zk_copy_from_user(w, arg, sizeof w)) return -ZK_EFAULT;
     w[0]++;
-    if (zk_copy_to_user(arg, w, sizeof w)) return -14;
+    if (zk_copy_to_user(arg, w, sizeof w)) return -ZK_EFAULT;
     return 0;
 }
 
@@ -33,8 +34,8 @@ TEST(Chrdev, MajorsAsThe310RegistryGivesThem) {
     };
     const Case cases[] = {
         {200, 0},      // a free fixed major: 0
-        {200, -16},    // the same again: busy
-        {201, -16},    // held by another driver
+        {200, -ZK_EBUSY},    // the same again: busy
+        {201, -ZK_EBUSY},    // held by another driver
         {0, 254},      // dynamic: the highest free below 255
         {0, 253},
     };
@@ -57,7 +58,7 @@ TEST(Chrdev, DisjointMinorRangesShareAMajor) {
     ASSERT_EQ(sim.load_with([] {
         EXPECT_EQ(zk_register_chrdev(180, 0, 16, "lo", &kBump), 0);
         EXPECT_EQ(zk_register_chrdev(180, 16, 16, "hi", &kNoIoctl), 0);
-        EXPECT_EQ(zk_register_chrdev(180, 8, 16, "mid", &kBump), -16);
+        EXPECT_EQ(zk_register_chrdev(180, 8, 16, "mid", &kBump), -ZK_EBUSY);
         return 0;
     }), 0);
     ASSERT_EQ(sim.mknod("/dev/lo", 180, 3), 0);
@@ -68,19 +69,19 @@ TEST(Chrdev, DisjointMinorRangesShareAMajor) {
     EXPECT_TRUE(dev[1].is_device);
     EXPECT_EQ(dev[1].major, 180u);
     EXPECT_EQ(dev[1].minor, 20u);
-    EXPECT_EQ(sim.mknod("/dev/lo", 1, 1), -17);
-    EXPECT_EQ(sim.mknod("/nowhere/x", 1, 1), -2);
+    EXPECT_EQ(sim.mknod("/dev/lo", 1, 1), -ZK_EEXIST);
+    EXPECT_EQ(sim.mknod("/nowhere/x", 1, 1), -ZK_ENOENT);
     int lo = sim.open("/dev/lo");
     int hi = sim.open("/dev/hi");
     ASSERT_GE(lo, 0);
     ASSERT_GE(hi, 0);
-    EXPECT_EQ(sim.open("/dev/none"), -6);
-    EXPECT_EQ(sim.ioctl(hi, 7, 0), -25);  // no ioctl handler
+    EXPECT_EQ(sim.open("/dev/none"), -ZK_ENXIO);
+    EXPECT_EQ(sim.ioctl(hi, 7, 0), -ZK_ENOTTY);  // no ioctl handler
     EXPECT_EQ(sim.ioctl(lo, 3, 0), 0);
     EXPECT_EQ(sim.close(lo), 0);
     EXPECT_EQ(sim.close(hi), 0);
-    EXPECT_EQ(sim.close(hi), -9);
-    EXPECT_EQ(sim.ioctl(hi, 7, 0), -9);
+    EXPECT_EQ(sim.close(hi), -ZK_EBADF);
+    EXPECT_EQ(sim.ioctl(hi, 7, 0), -ZK_EBADF);
 }
 
 class DeviceTest : public ::testing::Test {
@@ -99,18 +100,18 @@ protected:
 };
 
 TEST_F(DeviceTest, AnOpenDevicePinsTheModule) {
-    EXPECT_EQ(sim.unload(), -16);
+    EXPECT_EQ(sim.unload(), -ZK_EBUSY);
     EXPECT_TRUE(sim.loaded());
     ASSERT_EQ(sim.close(fd), 0);
     EXPECT_EQ(sim.unload(), 0);
-    EXPECT_EQ(sim.open("/dev/flash0"), -6);  // no driver behind the major any more
+    EXPECT_EQ(sim.open("/dev/flash0"), -ZK_ENXIO);  // no driver behind the major any more
 }
 
 TEST_F(DeviceTest, ReadsWritesAndSeeksAreRefused) {
     std::string out;
-    EXPECT_EQ(sim.read("/dev/flash0", out), -22);
-    EXPECT_EQ(sim.write("/dev/flash0", "x"), -22);
-    EXPECT_EQ(sim.lseek("/dev/flash0", 1), -29);
+    EXPECT_EQ(sim.read("/dev/flash0", out), -ZK_EINVAL);
+    EXPECT_EQ(sim.write("/dev/flash0", "x"), -ZK_EINVAL);
+    EXPECT_EQ(sim.lseek("/dev/flash0", 1), -ZK_ESPIPE);
 }
 
 TEST_F(DeviceTest, IoctlCopiesThroughUserMemory) {
@@ -139,10 +140,11 @@ TEST_F(DeviceTest, AddressesOutsideEveryMappingFault) {
         0xFFFFFFF0,            // kernel space
         0x100000000UL + page,  // beyond 32 bits: not the same page
     };
-    for (unsigned long addr : cases) EXPECT_EQ(sim.ioctl(fd, 7, addr), -14) << std::hex << addr;
+    for (unsigned long addr : cases)
+        EXPECT_EQ(sim.ioctl(fd, 7, addr), -ZK_EFAULT) << std::hex << addr;
     EXPECT_EQ(sim.ioctl(fd, 7, other + 4092), 0);  // a small map is rounded to a page
     mem.unmap(other);
-    EXPECT_EQ(sim.ioctl(fd, 7, other), -14);
+    EXPECT_EQ(sim.ioctl(fd, 7, other), -ZK_EFAULT);
 }
 
 TEST_F(DeviceTest, RequestsTheVfsHandlesNeverReachTheDriver) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 
@@ -71,7 +72,7 @@ TEST_F(ClockTest, ACreatedThreadDoesNotRunUntilWoken) {
     EXPECT_EQ(sim.leftovers().threads, 1);
     ASSERT_EQ(sim.unload(), 0);
     // Stopped before it ever ran: its function is never called.
-    EXPECT_EQ(stop_result, -4);
+    EXPECT_EQ(stop_result, -ZK_EINTR);
     EXPECT_EQ(cy.cycles.load(), 0);
     EXPECT_EQ(sim.leftovers().threads, 0);
 }
@@ -92,9 +93,9 @@ TEST_F(ClockTest, ThreadCreationCanBeMadeToFail) {
     sim.fail_kthread_create();
     g_cy = &cy;
     int rc = sim.load_with([] {
-        return zk_kthread_create_on_node(cycle_fn, g_cy, -1, "x") ? 0 : -12;
+        return zk_kthread_create_on_node(cycle_fn, g_cy, -1, "x") ? 0 : -ZK_ENOMEM;
     });
-    EXPECT_EQ(rc, -12);
+    EXPECT_EQ(rc, -ZK_ENOMEM);
     EXPECT_FALSE(sim.loaded());
 }
 

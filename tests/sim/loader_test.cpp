@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/errno.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
@@ -21,8 +22,8 @@ TEST(Loader, InitResults) {
     };
     const Case cases[] = {
         {0, 0, true, false},
-        {-19, -19, false, false},
-        {-12, -12, false, false},
+        {-ZK_ENODEV, -ZK_ENODEV, false, false},
+        {-ZK_ENOMEM, -ZK_ENOMEM, false, false},
         {1, 1, true, true},
         {5, 5, true, true},
     };
@@ -51,7 +52,7 @@ TEST(Loader, InitResults) {
         } else {
             EXPECT_TRUE(log.empty());
         }
-        EXPECT_EQ(sim.unload(), c.loaded ? 0 : -2);
+        EXPECT_EQ(sim.unload(), c.loaded ? 0 : -ZK_ENOENT);
         EXPECT_EQ(exits, c.loaded ? 1 : 0);  // no exit after a failed init
         EXPECT_FALSE(sim.exists(kMod));
     }
@@ -61,10 +62,10 @@ TEST(Loader, LoadingTwiceIsRefused) {
     sim::Sim sim;
     int inits = 0;
     ASSERT_EQ(sim.load_with([&] { return ++inits, 0; }), 0);
-    EXPECT_EQ(sim.load_with([&] { return ++inits, 0; }), -17);
+    EXPECT_EQ(sim.load_with([&] { return ++inits, 0; }), -ZK_EEXIST);
     EXPECT_EQ(inits, 1);
     EXPECT_EQ(sim.unload(), 0);
-    EXPECT_EQ(sim.unload(), -2);
+    EXPECT_EQ(sim.unload(), -ZK_ENOENT);
 }
 
 TEST(Loader, ModinfoShowsTheModuleRecord) {
@@ -100,7 +101,7 @@ TEST(Loader, LeftoversOfAFailedInitNameEveryKind) {
         get_switch0_pvid = hook_pvid;
         zk_dev_get_by_name("eth1");
         return -22;
-    }), -22);
+    }), -ZK_EINVAL);
     sim::Leftovers l = sim.leftovers();
     EXPECT_EQ(l.kobjects, 1);
     EXPECT_EQ(l.proc_entries, 1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 
@@ -35,7 +36,8 @@ protected:
         g_text = "line one\nline two\nthree\n";
         g_shows = g_opens = g_show_result = 0;
         ASSERT_EQ(sim.load_with([] {
-            return zk_proc_create_data("probe_info", 0444, nullptr, &kOps, nullptr) ? 0 : -19;
+            return zk_proc_create_data("probe_info", 0444, nullptr, &kOps, nullptr) ? 0
+                                                                                    : -ZK_ENODEV;
         }, [] { zk_remove_proc_entry("probe_info", nullptr); }), 0);
     }
 
@@ -88,7 +90,7 @@ TEST_F(ProcTest, LseekPositionsAFreshOpen) {
     EXPECT_EQ(sim.lseek("/proc/probe_info", 5), 5);
     EXPECT_EQ(sim.lseek("/proc/probe_info", 0), 0);
     EXPECT_EQ(sim.lseek("/proc/probe_info", 1000), 1000);  // past the end is allowed
-    EXPECT_EQ(sim.lseek("/proc/probe_info", -1), -22);
+    EXPECT_EQ(sim.lseek("/proc/probe_info", -1), -ZK_EINVAL);
 }
 
 TEST_F(ProcTest, AnEmptyRecordReadsAsEndOfFile) {
@@ -98,16 +100,16 @@ TEST_F(ProcTest, AnEmptyRecordReadsAsEndOfFile) {
 }
 
 TEST_F(ProcTest, AShowErrorReachesTheReader) {
-    g_show_result = -12;
+    g_show_result = -ZK_ENOMEM;
     std::string out;
-    EXPECT_EQ(sim.read("/proc/probe_info", out), -12);
+    EXPECT_EQ(sim.read("/proc/probe_info", out), -ZK_ENOMEM);
 }
 
 TEST_F(ProcTest, WritesFailWithEioAndMissingFilesWithEnoent) {
-    EXPECT_EQ(sim.write("/proc/probe_info", "x"), -5);
+    EXPECT_EQ(sim.write("/proc/probe_info", "x"), -ZK_EIO);
     std::string out;
-    EXPECT_EQ(sim.read("/proc/nothing", out), -2);
-    EXPECT_EQ(sim.write("/proc/nothing", "x"), -2);
+    EXPECT_EQ(sim.read("/proc/nothing", out), -ZK_ENOENT);
+    EXPECT_EQ(sim.write("/proc/nothing", "x"), -ZK_ENOENT);
 }
 
 TEST_F(ProcTest, TheEntryIsListedWithItsModeAndGoesOnRemoval) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 
@@ -126,12 +127,12 @@ TEST_F(SysfsTest, OpenFollowsTheModeBitsForRootToo) {
         if (c.read_ok)
             EXPECT_GE(r, 0);
         else
-            EXPECT_EQ(r, -13);
+            EXPECT_EQ(r, -ZK_EACCES);
         long w = sim.write(kMod + "/obj/" + c.file, "1");
         if (c.write_ok)
             EXPECT_EQ(w, 1);
         else
-            EXPECT_EQ(w, -13);
+            EXPECT_EQ(w, -ZK_EACCES);
     }
     // Refused opens never reach the dispatchers.
     EXPECT_EQ(probe.shows, 3);
@@ -147,7 +148,7 @@ TEST_F(SysfsTest, ATypeWithoutADispatcherCannotBeOpened) {
     }, [] { zk_kobject_put(&g_obj); }), 0);
     std::string out;
     EXPECT_GT(sim.read(kMod + "/half/rw", out), 0);
-    EXPECT_EQ(sim.write(kMod + "/half/rw", "1"), -13);  // write bit, but no store dispatcher
+    EXPECT_EQ(sim.write(kMod + "/half/rw", "1"), -ZK_EACCES);  // write bit, but no store dispatcher
 }
 
 TEST_F(SysfsTest, StoreGetsTheCountAndATerminatedCopy) {
@@ -185,8 +186,8 @@ TEST_F(SysfsTest, AnEmptyWriteCallsNoStore) {
 
 TEST_F(SysfsTest, TheWriterSeesWhatStoreReturned) {
     load_obj();
-    probe.store_result = -5;
-    EXPECT_EQ(sim.write(kMod + "/obj/rw", "x"), -5);
+    probe.store_result = -ZK_EIO;
+    EXPECT_EQ(sim.write(kMod + "/obj/rw", "x"), -ZK_EIO);
     probe.store_result = 0;
     EXPECT_EQ(sim.write(kMod + "/obj/rw", "xyz"), 0);
 }
@@ -213,11 +214,11 @@ TEST_F(SysfsTest, ShowRunsOncePerOpenAndReadsAtAnyOffsetComeFromItsPage) {
 TEST_F(SysfsTest, ShowErrorsReachTheReaderAndOverlongCountsAreClamped) {
     load_obj();
     std::string out;
-    probe.show_result = -5;
-    EXPECT_EQ(sim.read(kMod + "/obj/ro", out), -5);
+    probe.show_result = -ZK_EIO;
+    EXPECT_EQ(sim.read(kMod + "/obj/ro", out), -ZK_EIO);
     long rc = 0;
     EXPECT_EQ(sim.cat(kMod + "/obj/ro", &rc), "");
-    EXPECT_EQ(rc, -5);
+    EXPECT_EQ(rc, -ZK_EIO);
 
     probe.show_result = 4096;  // a whole page: the kernel keeps 4095 and complains
     sim.dmesg_clear();
@@ -238,10 +239,10 @@ TEST_F(SysfsTest, ShowGetsAZeroedPage) {
 TEST_F(SysfsTest, PathsThatAreNotFiles) {
     load_obj();
     std::string out;
-    EXPECT_EQ(sim.read(kMod + "/obj/missing", out), -2);
-    EXPECT_EQ(sim.write(kMod + "/nothing/rw", "1"), -2);
-    EXPECT_EQ(sim.read(kMod + "/obj", out), -21);
-    EXPECT_EQ(sim.write(kMod + "/obj", "1"), -21);
+    EXPECT_EQ(sim.read(kMod + "/obj/missing", out), -ZK_ENOENT);
+    EXPECT_EQ(sim.write(kMod + "/nothing/rw", "1"), -ZK_ENOENT);
+    EXPECT_EQ(sim.read(kMod + "/obj", out), -ZK_EISDIR);
+    EXPECT_EQ(sim.write(kMod + "/obj", "1"), -ZK_EISDIR);
 }
 
 TEST_F(SysfsTest, LastPutRemovesTheDirectoryAndReleases) {
@@ -283,7 +284,7 @@ TEST_F(SysfsTest, DuplicateNamesAreRefused) {
         zk_kobject_put(&g_obj2);
         return 0;
     }, [] { zk_kobject_put(&g_obj); }), 0);
-    EXPECT_EQ(second, -17);
+    EXPECT_EQ(second, -ZK_EEXIST);
     EXPECT_EQ(sim.ls(kMod).size(), 1u);
     EXPECT_EQ(probe.releases, 1);
 }
@@ -294,12 +295,12 @@ TEST_F(SysfsTest, AddOfAnUninitialisedObjectFails) {
         rc = zk_kobject_add(&g_obj, zk_this_module_kobject(), "obj");
         return 0;
     }), 0);
-    EXPECT_EQ(rc, -22);
+    EXPECT_EQ(rc, -ZK_EINVAL);
     EXPECT_FALSE(sim.exists(kMod + "/obj"));
 }
 
 TEST_F(SysfsTest, TheNthAddFailsAndLeavesNothing) {
-    sim.fail_kobject_add(2, -12);
+    sim.fail_kobject_add(2, -ZK_ENOMEM);
     int rc1 = 1, rc2 = 1;
     ASSERT_EQ(sim.load_with([&] {
         zk_kobject_init(&g_obj, &g_type);
@@ -310,7 +311,7 @@ TEST_F(SysfsTest, TheNthAddFailsAndLeavesNothing) {
         return 0;
     }, [] { zk_kobject_put(&g_obj); }), 0);
     EXPECT_EQ(rc1, 0);
-    EXPECT_EQ(rc2, -12);
+    EXPECT_EQ(rc2, -ZK_ENOMEM);
     EXPECT_TRUE(sim.exists(kMod + "/a"));
     EXPECT_FALSE(sim.exists(kMod + "/b"));
     EXPECT_EQ(sim.ls(kMod).size(), 1u);

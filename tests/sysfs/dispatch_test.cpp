@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
 #include "sysfs/attributes.h"
@@ -68,8 +69,8 @@ protected:
 TEST_F(Dispatch, MissingHandlerIsEioAndCallsNothing) {
     zorv::plat_sysfs_attr none = {{"none", 0664}, nullptr, nullptr};
     for (const Kind &k : kinds()) {
-        EXPECT_EQ(k.show(k.obj, &none.attr, page), -5) << k.name;
-        EXPECT_EQ(k.store(k.obj, &none.attr, "1", 1), -5) << k.name;
+        EXPECT_EQ(k.show(k.obj, &none.attr, page), -ZK_EIO) << k.name;
+        EXPECT_EQ(k.store(k.obj, &none.attr, "1", 1), -ZK_EIO) << k.name;
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(Dispatch, ResultsPassedAndCountsReported) {
     zorv::plat_sysfs_attr err = {{"err", 0664}, show_error, store_refuses};
     zorv::plat_sysfs_attr text = {{"text", 0444}, show_text, nullptr};
     for (const Kind &k : kinds()) {
-        EXPECT_EQ(k.show(k.obj, &err.attr, page), -22) << k.name;
+        EXPECT_EQ(k.show(k.obj, &err.attr, page), -ZK_EINVAL) << k.name;
         EXPECT_EQ(k.show(k.obj, &text.attr, page), 4) << k.name;
         EXPECT_EQ(std::string(page, 4), "abc\n");
         EXPECT_EQ(k.store(k.obj, &err.attr, "17 and more", 11), 11) << k.name;
@@ -157,14 +158,14 @@ TEST(DispatchFiles, EveryFileEveryBoard) {
                 if (f.mode & 0200) {
                     for (const auto &t : texts) {
                         const long n = s.write(path, t);
-                        EXPECT_TRUE(n == -5 || n == static_cast<long>(t.size()))
+                        EXPECT_TRUE(n == -ZK_EIO || n == static_cast<long>(t.size()))
                             << path << " wrote " << n;
                     }
                 }
                 if (f.mode & 0444) {
                     std::string out;
                     const long n = s.read(path, out);
-                    EXPECT_TRUE(n == -5 || n >= 0) << path << " " << n;
+                    EXPECT_TRUE(n == -ZK_EIO || n >= 0) << path << " " << n;
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errno.h"
 #include "sim/sim.h"
 
 namespace {
@@ -114,8 +115,8 @@ TEST(TreeModes, ModeBitsGateOpening) {
         const std::string path = kRoot + "/" + r.file;
         const long rd = s.read(path, out);
         const long wr = s.write(path, "0");
-        EXPECT_EQ(rd == -13, !r.readable) << path << " read " << rd;
-        EXPECT_EQ(wr == -13, !r.writable) << path << " write " << wr;
+        EXPECT_EQ(rd == -ZK_EACCES, !r.readable) << path << " read " << rd;
+        EXPECT_EQ(wr == -ZK_EACCES, !r.writable) << path << " write " << wr;
     }
 }
 

@@ -31,6 +31,7 @@
 
 #include "zk_layout.h"
 #include "platform/module_record.h"
+#include "kmod/module_entry.h"
 
 // core/startup.h and the ownership word's exports, as C sees them.
 int zorv_sysinfo_init(void);

@@ -35,6 +35,7 @@
 #define ZK_LAYOUT_HEADER "zk_layout.h"
 #include "platform/records.h"
 #include "platform/module_record.h"
+#include "kmod/module_entry.h"
 
 /* core/startup.h and the ownership word's exports, as C sees them. */
 int zorv_sysinfo_init(void);

@@ -1,16 +1,18 @@
-// zorv_board.ko: the board a test kernel does not have.
-//
-// Exports what the board's own kernel provides to zorv_platform (the
-// Ethernet/switch driver's MDIO access, traffic report and hook pointers,
-// the I2C driver's byte transfers, the board-data record, the SPI lock) and,
-// for the test build only, the SoC register and processor-id access, all
-// served by the hardware models. Registers the network interfaces eth0 to
-// eth5, and offers the control file /proc/zorv_board/ctl: write the words of
-// a console "hw" command, read its answer.
-//
-// Module parameters set the board variant and the board-data fields, and
-// can make another driver hold a character-device major before the module
-// under test loads.
+/*
+ * zorv_board.ko: the board a test kernel does not have.
+ *
+ * Exports what the board's own kernel provides to zorv_platform (the
+ * Ethernet/switch driver's MDIO access, traffic report and hook pointers,
+ * the I2C driver's byte transfers, the board-data record, the SPI lock) and,
+ * for the test build only, the SoC register and processor-id access, all
+ * served by the hardware models. Registers the network interfaces eth0 to
+ * eth5, and offers the control file /proc/zorv_board/ctl: write the words of
+ * a console "hw" command, read its answer.
+ *
+ * Module parameters set the board variant and the board-data fields, and
+ * can make another driver hold a character-device major before the module
+ * under test loads.
+ */
 
 #include <linux/module.h>
 #include <linux/kernel.h>
@@ -30,6 +32,7 @@
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"
+#include "kmod/module_entry.h"
 
 static char *variant = "k71";
 module_param(variant, charp, 0444);
@@ -54,13 +57,15 @@ static uint take_major;
 module_param(take_major, uint, 0444);
 MODULE_PARM_DESC(take_major, "hold this character-device major (0: none)");
 
-// ---- the host drivers' services ---------------------------------------------
+/* ---- the host drivers' services --------------------------------------------- */
 
-// The host drivers serialise single bus accesses; one lock for the whole
-// model also keeps the control commands atomic against the module.
+/*
+ * The host drivers serialise single bus accesses; one lock for the whole
+ * model also keeps the control commands atomic against the module.
+ */
 static DEFINE_SPINLOCK(zb_bus_lock);
 
-// The SPI controller's lock, owned on the board by its flash driver.
+/* The SPI controller's lock, owned on the board by its flash driver. */
 DEFINE_SPINLOCK(nand_spi_lock);
 EXPORT_SYMBOL(nand_spi_lock);
 
@@ -169,7 +174,7 @@ u32 zk_cpu_read_prid(void)
 }
 EXPORT_SYMBOL(zk_cpu_read_prid);
 
-// ---- network interfaces ---------------------------------------------------------
+/* ---- network interfaces --------------------------------------------------------- */
 
 #define ZB_NETDEVS 6
 
@@ -194,8 +199,20 @@ static int zb_netdev_index(const char *name)
 	return -1;
 }
 
-// Under rtnl. A new interface comes up running, as the Ethernet driver's
-// interfaces are on a booted board.
+/* dev_open() takes a place for its error message (an extack) from 5.0 on. */
+static int zb_dev_open(struct net_device *dev)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 0, 0)
+	return dev_open(dev, NULL);
+#else
+	return dev_open(dev);
+#endif
+}
+
+/*
+ * Under rtnl. A new interface comes up running, as the Ethernet driver's
+ * interfaces are on a booted board.
+ */
 static int zb_netdev_add(int i, bool running)
 {
 	struct net_device *dev;
@@ -203,12 +220,17 @@ static int zb_netdev_add(int i, bool running)
 	int ret;
 
 	snprintf(name, sizeof(name), "eth%d", i);
+	/* alloc_netdev() records how the name was chosen from 3.17 on. */
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(3, 17, 0)
 	dev = alloc_netdev(0, name, NET_NAME_PREDICTABLE, ether_setup);
+#else
+	dev = alloc_netdev(0, name, ether_setup);
+#endif
 	if (!dev)
 		return -ENOMEM;
 	dev->netdev_ops = &zb_netdev_ops;
 	eth_hw_addr_random(dev);
-	// No link until someone reports one, as a driver with its PHY down.
+	/* No link until someone reports one, as a driver with its PHY down. */
 	netif_carrier_off(dev);
 	ret = register_netdevice(dev);
 	if (ret) {
@@ -217,7 +239,7 @@ static int zb_netdev_add(int i, bool running)
 	}
 	zb_netdev[i] = dev;
 	if (running)
-		return dev_open(dev, NULL);
+		return zb_dev_open(dev);
 	return 0;
 }
 
@@ -226,7 +248,7 @@ static void zb_netdev_remove(int i)
 	if (!zb_netdev[i])
 		return;
 	unregister_netdevice(zb_netdev[i]);
-	// Freed after rtnl is dropped: unregistering finishes then.
+	/* Freed after rtnl is dropped: unregistering finishes then. */
 }
 
 static int zb_cmd_netdev(int argc, char **argv, char *out, size_t size)
@@ -256,7 +278,7 @@ static int zb_cmd_netdev(int argc, char **argv, char *out, size_t size)
 		if (!zb_netdev[i])
 			ret = zb_netdev_add(i, up);
 		else if (up)
-			ret = dev_open(zb_netdev[i], NULL);
+			ret = zb_dev_open(zb_netdev[i]);
 		else
 			dev_close(zb_netdev[i]);
 		if (ret)
@@ -271,9 +293,17 @@ static int zb_cmd_netdev(int argc, char **argv, char *out, size_t size)
 	return ret ? 1 : 0;
 }
 
-// ---- the Ethernet driver calling the hooks ---------------------------------------
+/* ---- the Ethernet driver calling the hooks --------------------------------------- */
 
 #define ZB_HOOK_PORTS 8
+
+/*
+ * READ_ONCE() arrived in 3.19; before it ACCESS_ONCE() reads a pointer the
+ * same way. A stable tree may carry READ_ONCE() already.
+ */
+#if LINUX_VERSION_CODE < KERNEL_VERSION(3, 19, 0) && !defined(READ_ONCE)
+#define READ_ONCE(x) ACCESS_ONCE(x)
+#endif
 
 static int zb_cmd_hooks(char *out, size_t size)
 {
@@ -293,7 +323,7 @@ static int zb_cmd_hooks(char *out, size_t size)
 	return 0;
 }
 
-// ---- another driver holding a major ---------------------------------------------
+/* ---- another driver holding a major --------------------------------------------- */
 
 static unsigned int zb_held_major;
 
@@ -346,14 +376,14 @@ static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
 	return 1;
 }
 
-// ---- the control file -----------------------------------------------------------
+/* ---- the control file ----------------------------------------------------------- */
 
 #define ZB_CMD_MAX 512
 #define ZB_OUT_MAX (256 * 1024)
 #define ZB_MAX_WORDS 24
 
 static DEFINE_MUTEX(zb_ctl_mutex);
-static char *zb_out;  // the last command's answer
+static char *zb_out;  /* the last command's answer */
 static size_t zb_out_len;
 static struct proc_dir_entry *zb_proc_dir;
 
@@ -433,7 +463,7 @@ static const struct file_operations zb_ctl_ops = {
 };
 #endif
 
-// ---- load and unload -------------------------------------------------------------
+/* ---- load and unload ------------------------------------------------------------- */
 
 static int zb_parse_mac(const char *text, unsigned char out[6])
 {
@@ -532,7 +562,9 @@ static void __exit zb_exit(void)
 module_init(zb_init);
 module_exit(zb_exit);
 
-// The board model is part of the same proprietary project as the module it
-// serves, so it keeps to the kernel's non-GPL interfaces as well.
+/*
+ * The board model is part of the same proprietary project as the module it
+ * serves, so it keeps to the kernel's non-GPL interfaces as well.
+ */
 MODULE_LICENSE("Proprietary");
 MODULE_DESCRIPTION("Board hardware model for zorv_platform tests");

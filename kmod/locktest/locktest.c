@@ -1,10 +1,12 @@
-// zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
-// ownership word through its two exports, as a driver on the board would.
-//
-// mode=basic: take with `owner`, then with `other`, then with `owner` again,
-// and log the three answers. mode=race: `threads` kernel threads released
-// at once each take the word with its own owner id; the log names how many
-// got it (exactly one must) and who. release=1 frees the word on unload.
+/*
+ * zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
+ * ownership word through its two exports, as a driver on the board would.
+ *
+ * mode=basic: take with `owner`, then with `other`, then with `owner` again,
+ * and log the three answers. mode=race: `threads` kernel threads released
+ * at once each take the word with its own owner id; the log names how many
+ * got it (exactly one must) and who. release=1 frees the word on unload.
+ */
 
 #include <linux/module.h>
 #include <linux/kernel.h>
@@ -13,6 +15,8 @@
 #include <linux/atomic.h>
 #include <linux/delay.h>
 #include <linux/wait.h>
+
+#include "kmod/module_entry.h"
 
 s32 ath_phy_sw_lock(s32 owner);
 void ath_phy_sw_unlock(void);
@@ -41,8 +45,10 @@ static int lt_taker(void *data)
 {
 	s32 id = (s32)(long)data;
 
-	// Sleep until the start, then race: spinning here would starve the
-	// loader thread that gives the start on a kernel without preemption.
+	/*
+	 * Sleep until the start, then race: spinning here would starve the
+	 * loader thread that gives the start on a kernel without preemption.
+	 */
 	wait_event(lt_start, atomic_read(&lt_go));
 	if (ath_phy_sw_lock(id) == 0) {
 		atomic_inc(&lt_winners);
@@ -73,7 +79,7 @@ static int __init lt_init(void)
 						    "zorv_lt%d", i);
 
 		if (IS_ERR(t)) {
-			// Those already started must finish before the module can go.
+			/* Those already started must finish before the module can go. */
 			atomic_set(&lt_go, 1);
 			wake_up_all(&lt_start);
 			threads = i;
@@ -82,7 +88,7 @@ static int __init lt_init(void)
 			return PTR_ERR(t);
 		}
 	}
-	msleep(20);  // let every taker reach its wait
+	msleep(20);  /* let every taker reach its wait */
 	atomic_set(&lt_go, 1);
 	wake_up_all(&lt_start);
 	wait_for_completion(&lt_all_done);

@@ -1,6 +1,10 @@
-// Loader side of the constructor probe (never loaded: the object check
-// refuses the module).
+/*
+ * Loader side of the constructor probe (never loaded: the object check
+ * refuses the module).
+ */
 #include <linux/module.h>
+
+#include "kmod/module_entry.h"
 
 int zorv_ctor_probe_value(void);
 

@@ -1,5 +1,7 @@
-// Loader side of the register-address probe (never loaded).
+/* Loader side of the register-address probe (never loaded). */
 #include <linux/module.h>
+
+#include "kmod/module_entry.h"
 
 unsigned int zorv_mmio_probe_read(void);
 

@@ -12,28 +12,31 @@
 #     loader's stack dump) are left out.
 #   - sleep: real seconds, so the monitor's cycles are not counted exactly.
 
-. /vm/lib.sh
+. "${0%/*}/lib.sh"
 
 load() { (cd $KO && insmod zorv_platform.ko); }
 unload() { rmmod zorv_platform; }
 ioctl() { /vm/flash_ioctl "$@"; }
 
+# A tool failing here is a failure of the case (lib.sh): an empty answer
+# would pass for a quiet log.
 _log_seen=0
 dmesg() {
 	clear=
 	[ "$1" = "-c" ] && clear=1
-	busybox dmesg -r | sed -n "$((_log_seen + 1)),\$p" > /tmp/dmesg.new
-	_log_seen=$((_log_seen + $(wc -l < /tmp/dmesg.new)))
-	awk '
+	must_run busybox dmesg -r > $_tmp/dmesg.all || return 1
+	must_run sed -n "$((_log_seen + 1)),\$p" $_tmp/dmesg.all > $_tmp/dmesg.new || return 1
+	_new=$(must_run wc -l < $_tmp/dmesg.new) || return 1
+	must_run awk '
 		/^<[0-9]>CPU: [0-9]+ PID:/ { stack = 1 }
 		stack { if ($0 ~ /<\/TASK>/) stack = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ sub(/^<4>/, ""); print }
-	' /tmp/dmesg.new
+	' $_tmp/dmesg.new || return 1
 	# -c: later calls show only what comes after; the ring itself stays, so
 	# the runner can still look for faults in it.
-	[ -n "$clear" ] || _log_seen=$((_log_seen - $(wc -l < /tmp/dmesg.new)))
+	[ -z "$clear" ] || _log_seen=$((_log_seen + _new))
 }
 
 # The script's first line may carry the console's options: "# zorv-sim: ...".
@@ -63,7 +66,7 @@ _console_setup() {
 		shift
 	done
 	board_load $_params || return 1
-	_log_seen=$(busybox dmesg | wc -l)
+	_log_seen=$(must_run busybox dmesg | must_run wc -l) || return 1
 	if [ -n "$_load" ]; then
 		[ -n "$_trace" ] && echo "+ load"
 		load
@@ -83,14 +86,14 @@ _console_run() {
 # Standard output and standard error are compared separately: the
 # console buffers one and not the other, so their interleaving differs.
 #   sh console.sh SCRIPT OUT ERR
-_console_setup "$1" > /tmp/setup.out 2> /tmp/setup.err
+_console_setup "$1" > $_tmp/setup.out 2> $_tmp/setup.err
 _status=$?
 if [ $_status != 0 ]; then
-	cat /tmp/setup.out /tmp/setup.err
+	cat $_tmp/setup.out $_tmp/setup.err
 	exit $_status
 fi
-{ cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$1"; } > /tmp/run.out 2> /tmp/run.err
-sed -E -f /vm/normalise.sed /tmp/run.out > "$2"
-sed -E -f /vm/normalise.sed \
+{ run_tool cat $_tmp/setup.out; run_tool cat $_tmp/setup.err >&2; _console_run "$1"; } > $_tmp/run.out 2> $_tmp/run.err
+must_run sed -E -f "${0%/*}/normalise.sed" $_tmp/run.out > "$2"
+must_run sed -E -f "${0%/*}/normalise.sed" \
 	-e "s/^cat: can't open '(.*)': /cat: \1: /" \
-	-e "s/^(sh|.*: eval: line [0-9]+): can't create (.*): /sh: \2: /" /tmp/run.err > "$3"
+	-e "s/^(sh|.*: eval: line [0-9]+): can't create (.*): /sh: \2: /" $_tmp/run.err > "$3"

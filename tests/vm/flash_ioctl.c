@@ -1,12 +1,14 @@
-// The flash0 ioctl from user space, as a 32-bit caller lays out the record:
-// four 32-bit words (id_buf, data_buf, reserved, status), so the buffers
-// must sit below 4 GiB. Presets every field and byte first, so whatever the
-// driver leaves alone shows, and prints what came back in the console's
-// format.
-//
-//   flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]
-//
-// A bad address is one that was mapped and is no more.
+/*
+ * The flash0 ioctl from user space, as a 32-bit caller lays out the record:
+ * four 32-bit words (id_buf, data_buf, reserved, status), so the buffers
+ * must sit below 4 GiB. Presets every field and byte first, so whatever the
+ * driver leaves alone shows, and prints what came back in the console's
+ * format.
+ *
+ *   flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]
+ *
+ * A bad address is one that was mapped and is no more.
+ */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -25,7 +27,7 @@ static const uint8_t kPresetByte = 0xEE;
 
 static uint8_t *map_low(void)
 {
-	// MAP_32BIT: the first 2 GiB on x86_64; every address on a 32-bit target.
+	/* MAP_32BIT: the first 2 GiB on x86_64; every address on a 32-bit target. */
 #ifdef MAP_32BIT
 	int low = MAP_32BIT;
 #else
@@ -92,7 +94,7 @@ int main(int argc, char **argv)
 		fprintf(stderr, "ioctl: %s: %s\n", argv[1], strerror(errno));
 		return 1;
 	}
-	// The good buffers first: a hole made earlier could be handed out again.
+	/* The good buffers first: a hole made earlier could be handed out again. */
 	uint8_t *rec = map_low();
 	uint8_t *idb = map_low();
 	uint8_t *datab = map_low();

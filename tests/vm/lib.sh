@@ -8,12 +8,45 @@ CTL=/proc/zorv_board/ctl
 _fails=0
 _skip=
 
+# A helper whose own tool fails (not found, killed: "Illegal instruction")
+# has not checked anything, so the case fails whatever the helper answered.
+# The failures are kept in a file: helpers also run in subshells, and
+# console.sh in a shell of its own.
+_tmp=${TMPDIR:-/tmp}
+_tool_failures=$_tmp/vm-tool-failures
+tool_failed() {  # TOOL STATUS
+	echo "$1 failed (status $2): a helper could not do its work" >> "$_tool_failures"
+}
+# run_tool TOOL ARGS...: TOOL's status, and a tool failure if it could not
+# run or died (126: not executable, 127: not found, above 128: a signal).
+run_tool() {
+	"$@"
+	_st=$?
+	[ $_st -lt 126 ] || tool_failed "$1" $_st
+	return $_st
+}
+# must_run TOOL ARGS...: the same for a tool that cannot fail when it works
+# (dmesg, sed, wc): any status but 0 is a tool failure.
+must_run() {
+	"$@"
+	_st=$?
+	[ $_st = 0 ] || tool_failed "$1" $_st
+	return $_st
+}
+# A case that sleeps and did not has not waited for what it waits for.
+sleep() {
+	command sleep "$@"
+	_st=$?
+	[ $_st = 0 ] || tool_failed sleep $_st
+	return $_st
+}
+
 # The console's "hw" commands, run by the board model.
 hw() {
 	if echo "$*" > $CTL 2>/dev/null; then
-		cat $CTL
+		run_tool cat $CTL
 	else
-		cat $CTL >&2
+		run_tool cat $CTL >&2
 		return 1
 	fi
 }
@@ -49,14 +82,27 @@ check() {
 }
 
 # wait_for DESCRIPTION SECONDS COMMAND...: until COMMAND succeeds; the
-# monitor thread runs once a second in real time.
+# monitor thread runs once a second in real time. COMMAND answers 0 (yes)
+# or 1 (not yet); anything else, or a sleep that fails, ends the wait as a
+# failure at once.
 wait_for() {
 	d=$1
 	n=$(($2 * 5))
 	shift 2
 	while [ $n -gt 0 ]; do
-		if "$@"; then echo "ok   $d"; return 0; fi
-		sleep 0.2
+		"$@"
+		_st=$?
+		if [ $_st = 0 ]; then echo "ok   $d"; return 0; fi
+		if [ $_st != 1 ]; then
+			echo "FAIL $d (the condition failed with status $_st)"
+			_fails=$((_fails + 1))
+			return 1
+		fi
+		if ! sleep 0.2; then
+			echo "FAIL $d (cannot wait: sleep failed)"
+			_fails=$((_fails + 1))
+			return 1
+		fi
 		n=$((n - 1))
 	done
 	echo "FAIL $d (not within the time)"
@@ -67,8 +113,18 @@ wait_for() {
 file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 
 # The kernel log since the case began, raw (each line "<level>text").
-case_log() { dmesg -r | sed -n "$((_log_start + 1)),\$p"; }
-log_has() { case_log | grep -qxF "$1"; }
+case_log() {
+	_log=$(must_run dmesg -r) || return 1
+	printf '%s\n' "$_log" | must_run sed -n "$((_log_start + 1)),\$p"
+}
+# Status 0: logged, 1: not logged, 2: the log could not be read.
+log_has() {
+	_log=$(case_log) || return 2
+	printf '%s\n' "$_log" | grep -qxF "$1"
+	_st=$?
+	[ $_st -le 1 ] || tool_failed grep $_st
+	return $_st
+}
 
 # check_true DESCRIPTION COMMAND...
 check_true() {
@@ -79,9 +135,12 @@ check_true() {
 
 # check_file DESCRIPTION ACTUAL_FILE EXPECTED_FILE
 check_file() {
-	if cmp -s "$2" "$3"; then
+	cmp -s "$2" "$3"
+	_st=$?
+	if [ $_st = 0 ]; then
 		echo "ok   $1"
 	else
+		[ $_st = 1 ] || tool_failed cmp $_st
 		echo "FAIL $1"
 		diff -u "$3" "$2" | head -60
 		_fails=$((_fails + 1))
@@ -90,7 +149,7 @@ check_file() {
 
 # The errno text a shell redirection or cat reports for PATH, or "ok".
 read_result() {
-	if out=$(cat "$1" 2>&1); then echo ok; else echo "${out##*: }"; fi
+	if out=$(run_tool cat "$1" 2>&1); then echo ok; else echo "${out##*: }"; fi
 }
 write_result() {
 	if out=$( (printf '%s' "$2" > "$1") 2>&1); then echo ok; else echo "${out##*: }"; fi
@@ -99,14 +158,23 @@ write_result() {
 # What a single write(2) of TEXT to PATH returned (tests/vm/write1.c).
 write_count() { /vm/write1 "$1" "$2"; }
 
-# Lines of the kernel log that show a kernel fault.
+# Lines of the kernel log from line FROM (default 1) on that show a kernel
+# fault. Status 1 if the log could not be read or searched: no lines then
+# does not mean no fault.
 log_faults() {
-	dmesg | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|list_add corruption|refcount_t:|UBSAN|KASAN|stack-protector|double fault' || true
+	_log=$(must_run dmesg) || return 1
+	_log=$(printf '%s\n' "$_log" | must_run sed -n "${1:-1},\$p") || return 1
+	printf '%s\n' "$_log" | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|list_add corruption|refcount_t:|UBSAN|KASAN|stack-protector|double fault'
+	_st=$?
+	[ $_st -le 1 ] || { tool_failed grep $_st; return 1; }
+	return 0
 }
 
 case_begin() {
 	_case=$1
-	_log_start=$(dmesg | wc -l)
+	: > "$_tool_failures"
+	_log=$(must_run dmesg)
+	_log_start=$(printf '%s\n' "$_log" | must_run wc -l) || _log_start=0
 }
 
 # A console script on the real kernel against the simulation's output. Of
@@ -122,22 +190,31 @@ scenario() {
 		return
 	fi
 	sh /vm/console.sh "$s" /tmp/$1.out /tmp/$1.err
-	if [ $? = 3 ]; then
+	_st=$?
+	if [ $_st = 3 ]; then
 		_skip="needs a fault the real kernel cannot be made to have ($(head -n1 "$s"))"
 		return
 	fi
+	check "console script ran to its end" "status $_st" "status 0"
 	check_file "standard output" /tmp/$1.out /vm/expected/$1.out
 	check_file "standard error" /tmp/$1.err /vm/expected/$1.err
 	unload_all
 }
 
+# Only shell builtins from here on: they cannot fail as tools do.
 case_end() {
-	if [ -n "$_skip" ]; then
+	if [ -n "$_skip" ] && [ ! -s "$_tool_failures" ]; then
 		echo "@@RESULT SKIP $_skip"
 		return
 	fi
-	faults=$(dmesg | sed -n "$((_log_start + 1)),\$p" | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|refcount_t:|UBSAN|stack-protector' || true)
+	faults=$(log_faults $((_log_start + 1))) || faults="the kernel log could not be searched"
 	check "kernel log shows no fault" "$faults" ""
+	if [ -s "$_tool_failures" ]; then
+		while IFS= read -r _line; do
+			echo "FAIL $_line"
+			_fails=$((_fails + 1))
+		done < "$_tool_failures"
+	fi
 	if [ $_fails = 0 ]; then echo "@@RESULT PASS"; else echo "@@RESULT FAIL ($_fails)"; fi
 }
 

@@ -1,6 +1,8 @@
-// One write(2) of TEXT to PATH, and what the kernel answered: the byte
-// count, or the negative error and its text. Shell redirections hide both.
-//   write1 PATH TEXT
+/*
+ * One write(2) of TEXT to PATH, and what the kernel answered: the byte
+ * count, or the negative error and its text. Shell redirections hide both.
+ *   write1 PATH TEXT
+ */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>

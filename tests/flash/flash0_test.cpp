@@ -6,13 +6,13 @@
 #include <cstring>
 #include <thread>
 
-#include "fixture.h"
+#include "support/loaded_board.h"
 #include "flash/flash_device.h"
 #include "flash/flash_read.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
 
-namespace boardctl {
+namespace zorv_test {
 namespace {
 
 using hw::Variant;
@@ -396,4 +396,4 @@ TEST_F(Flash0, ReadsWaitForTheSharedControllerLock) {
 }
 
 }  // namespace
-}  // namespace boardctl
+}  // namespace zorv_test

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/fibre_board.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 const std::string kEmpty =
     "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=\n";
@@ -50,11 +50,10 @@ const std::string kFastText =
     "serial=LLF0099812      \n"
     "date=19061512\n";
 
-class Cage : public ::testing::Test {
+class Cage : public FibreBoard {
 protected:
     void SetUp() override {
-        s.netdev_add("eth5", true);
-        ASSERT_EQ(s.load(), 0);
+        load();
         settle(s);
     }
     std::string data() { return s.cat(kRoot + "eth5/sfp_data"); }
@@ -64,7 +63,6 @@ protected:
         for (size_t i = first; i < all.size(); ++i) out.push_back(all[i].text);
         return out;
     }
-    sim::Sim s{board(hw::Variant::K71)};
 };
 
 // ---- the rendering ----
@@ -95,7 +93,7 @@ TEST_F(Cage, ModuleDumpsRenderExactly) {
 TEST_F(Cage, ReadingMakesNoBusAccess) {
     seat_image(s, kGigabitDump);
     cycles(s, 1);
-    Recorder rec(s);
+    BusRecorder rec(s);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(data(), kGigabitText);
     EXPECT_TRUE(rec.all().empty());
 }
@@ -206,14 +204,14 @@ TEST_F(Cage, RateByteSelectsTheFibreMode) {
 // the presence read and the link read of the same cycle; then the mode.
 TEST_F(Cage, InsertionReadsTheWholeIdBlockInOrder) {
     seat_image(s, kGigabitDump);
-    Recorder rec(s);
+    BusRecorder rec(s);
     cycles(s, 1);
-    const std::vector<Acc> got = rec.all();
+    const std::vector<Access> got = rec.all();
     ASSERT_GE(got.size(), 2u + 96u + 3u);
     EXPECT_EQ(got[0].dev, kExpander);
     EXPECT_EQ(got[1], mdio_r(kFibrePhy, 1, got[1].value));
     for (uint32_t r = 0; r < 96; ++r) {
-        const Acc &a = got[2 + r];
+        const Access &a = got[2 + r];
         EXPECT_EQ(a.bus, hw::BusKind::I2c) << r;
         EXPECT_FALSE(a.write);
         EXPECT_EQ(a.dev, kEeprom);
@@ -231,7 +229,7 @@ TEST_F(Cage, RemovalClearsTheCopyAndLeavesThePhy) {
     ASSERT_EQ(s.cat(kRoot + "eth5/sfp_present"), "1\n");
     const size_t first = s.dmesg().size();
     pull_module(s);
-    Recorder rec(s);
+    BusRecorder rec(s);
     cycles(s, 1);
     EXPECT_EQ(data(), kEmpty);
     EXPECT_EQ(s.cat(kRoot + "eth5/sfp_present"), "0\n");

@@ -5,11 +5,12 @@
 
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 using hw::MibCounter;
 
 uint64_t eth_calls(sim::Sim &s) {
@@ -30,6 +31,11 @@ void set_counter(sim::Sim &s, uint32_t port, MibCounter c, uint64_t v) {
     s.with_board([&](hw::Board &b) { b.sw.mib.set_counter(port, c, v); });
 }
 
+// Frames with 100 octets each, both ways.
+void traffic(sim::Sim &s, uint32_t port, uint32_t rx, uint32_t tx) {
+    s.with_board([&](hw::Board &b) { b.sw.mib.add_traffic(port, rx, rx * 100u, tx, tx * 100u); });
+}
+
 class Stats : public ::testing::TestWithParam<hw::Variant> {
 protected:
     void SetUp() override {
@@ -44,7 +50,7 @@ protected:
         s.with_board([](hw::Board &b) { b.eth.clear(); });
     }
     sim::Sim s{board(GetParam())};
-    Recorder rec{s};
+    BusRecorder rec{s};
 };
 
 TEST_P(Stats, NoSwitchedPortsNoReportAndNoCounterControl) {
@@ -75,7 +81,7 @@ TEST_P(Stats, ExactSwitchSequence) {
     for (uint32_t port : {0u, 2u})
         for (uint32_t off : {0x08u, 0x0Cu, 0x10u, 0x48u, 0x68u, 0x6Cu, 0x70u, 0xA8u})
             want_regs.push_back(0x4000 + 0x100 * port + off);
-    const std::vector<Acc> got = rec.mdio(kSwitch);
+    const std::vector<Access> got = rec.mdio(kSwitch);
     ASSERT_EQ(got.size(), want_regs.size() + 2);
     for (size_t i = 0; i < want_regs.size(); ++i) {
         EXPECT_FALSE(got[i].write) << i;
@@ -134,6 +140,44 @@ TEST_P(Stats, EachReportCoversTheTrafficSinceThePrevious) {
     EXPECT_EQ(calls[1].rx_octets, 700u);
     EXPECT_EQ(calls[1].tx_frames, 3u);
     EXPECT_EQ(calls[1].tx_octets, 300u);
+}
+
+// The store restarts the counters, so traffic from before it is never
+// reported. Each report covers every switched port in increasing order, one
+// without traffic included, and no port outside the mask.
+TEST_P(Stats, ReportsHoldTheSwitchedPortsTrafficSinceTheStore) {
+    traffic(s, 1, 10, 20);  // before the change: dropped by the restart
+    switch_ports("6");
+    traffic(s, 1, 5, 7);
+    traffic(s, 2, 3, 4);
+    traffic(s, 0, 9, 9);  // not switched: never reported
+
+    cycles(s, 1);
+    EXPECT_TRUE(eth_log(s).empty());
+
+    cycles(s, 1);
+    std::vector<hw::EthStatsCall> r = eth_log(s);
+    ASSERT_EQ(2u, r.size());
+    EXPECT_EQ(1u, r[0].port);
+    EXPECT_EQ(5u, r[0].rx_frames);
+    EXPECT_EQ(500u, r[0].rx_octets);
+    EXPECT_EQ(7u, r[0].tx_frames);
+    EXPECT_EQ(700u, r[0].tx_octets);
+    EXPECT_EQ(2u, r[1].port);
+    EXPECT_EQ(3u, r[1].rx_frames);
+    EXPECT_EQ(4u, r[1].tx_frames);
+
+    traffic(s, 2, 1, 1);
+    cycles(s, 1);
+    EXPECT_EQ(2u, eth_log(s).size());
+    cycles(s, 1);  // only what came since the last report
+    r = eth_log(s);
+    ASSERT_EQ(4u, r.size());
+    EXPECT_EQ(1u, r[2].port);
+    EXPECT_EQ(0u, r[2].rx_frames);
+    EXPECT_EQ(2u, r[3].port);
+    EXPECT_EQ(1u, r[3].rx_frames);
+    EXPECT_EQ(1u, r[3].tx_frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Stats, ::testing::Values(hw::Variant::K70, hw::Variant::K71),

@@ -27,6 +27,27 @@ std::vector<hw::EthStatsCall> eth_log(sim::Sim &s) {
     return out;
 }
 
+// A report's port and its four counts, the rest of the call aside.
+struct Report {
+    uint32_t port, rx_frames, rx_octets, tx_frames, tx_octets;
+    bool operator==(const Report &o) const {
+        return port == o.port && rx_frames == o.rx_frames && rx_octets == o.rx_octets &&
+               tx_frames == o.tx_frames && tx_octets == o.tx_octets;
+    }
+};
+
+void PrintTo(const Report &r, std::ostream *os) {
+    *os << "port " << r.port << " rx " << r.rx_frames << "/" << r.rx_octets << " tx "
+        << r.tx_frames << "/" << r.tx_octets;
+}
+
+std::vector<Report> reports(sim::Sim &s) {
+    std::vector<Report> out;
+    for (const hw::EthStatsCall &c : eth_log(s))
+        out.push_back({c.port, c.rx_frames, c.rx_octets, c.tx_frames, c.tx_octets});
+    return out;
+}
+
 void set_counter(sim::Sim &s, uint32_t port, MibCounter c, uint64_t v) {
     s.with_board([&](hw::Board &b) { b.sw.mib.set_counter(port, c, v); });
 }
@@ -130,16 +151,7 @@ TEST_P(Stats, EachReportCoversTheTrafficSinceThePrevious) {
         b.sw.mib.add_traffic(1, 7, 700, 3, 300);
     });
     cycles(s, 2);
-    const std::vector<hw::EthStatsCall> calls = eth_log(s);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rx_frames, 100u);
-    EXPECT_EQ(calls[0].rx_octets, 6400u);
-    EXPECT_EQ(calls[0].tx_frames, 50u);
-    EXPECT_EQ(calls[0].tx_octets, 3200u);
-    EXPECT_EQ(calls[1].rx_frames, 7u);
-    EXPECT_EQ(calls[1].rx_octets, 700u);
-    EXPECT_EQ(calls[1].tx_frames, 3u);
-    EXPECT_EQ(calls[1].tx_octets, 300u);
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 100, 6400, 50, 3200}, {1, 7, 700, 3, 300}}));
 }
 
 // The store restarts the counters, so traffic from before it is never
@@ -156,28 +168,16 @@ TEST_P(Stats, ReportsHoldTheSwitchedPortsTrafficSinceTheStore) {
     EXPECT_TRUE(eth_log(s).empty());
 
     cycles(s, 1);
-    std::vector<hw::EthStatsCall> r = eth_log(s);
-    ASSERT_EQ(2u, r.size());
-    EXPECT_EQ(1u, r[0].port);
-    EXPECT_EQ(5u, r[0].rx_frames);
-    EXPECT_EQ(500u, r[0].rx_octets);
-    EXPECT_EQ(7u, r[0].tx_frames);
-    EXPECT_EQ(700u, r[0].tx_octets);
-    EXPECT_EQ(2u, r[1].port);
-    EXPECT_EQ(3u, r[1].rx_frames);
-    EXPECT_EQ(4u, r[1].tx_frames);
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 5, 500, 7, 700}, {2, 3, 300, 4, 400}}));
 
     traffic(s, 2, 1, 1);
     cycles(s, 1);
     EXPECT_EQ(2u, eth_log(s).size());
     cycles(s, 1);  // only what came since the last report
-    r = eth_log(s);
-    ASSERT_EQ(4u, r.size());
-    EXPECT_EQ(1u, r[2].port);
-    EXPECT_EQ(0u, r[2].rx_frames);
-    EXPECT_EQ(2u, r[3].port);
-    EXPECT_EQ(1u, r[3].rx_frames);
-    EXPECT_EQ(1u, r[3].tx_frames);
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 5, 500, 7, 700},
+                                               {2, 3, 300, 4, 400},
+                                               {1, 0, 0, 0, 0},
+                                               {2, 1, 100, 1, 100}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Stats, ::testing::Values(hw::Variant::K70, hw::Variant::K71),

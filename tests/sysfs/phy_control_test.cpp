@@ -95,14 +95,7 @@ void PrintTo(const Sda &c, std::ostream *os) {
     *os << '"' << c.text << "\" on 0x" << std::hex << c.before << std::dec;
 }
 
-class ChangeSda : public ::testing::TestWithParam<Sda> {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(s.load(), 0);
-        settle(s);
-    }
-    sim::Sim s{board(hw::Variant::K71)};
-};
+class ChangeSda : public PhyControl, public ::testing::WithParamInterface<Sda> {};
 
 // The refresh reads, one more read of register 0, then the write (or none).
 TEST_P(ChangeSda, RegisterZeroSequence) {

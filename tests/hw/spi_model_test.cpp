@@ -2,6 +2,8 @@
 // controller's registers: what reaches the chip and when the answer lands.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board_fixture.h"
 
 using hw::Variant;
@@ -55,6 +57,68 @@ TEST(SpiModel, DataArrivesWhenBusyClears) {
     EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
     EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
     EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0x00332211u);
+}
+
+// A controller asked to stick at its second start runs the first normally;
+// the second still reaches the chip, but busy never clears and its bytes
+// never land, until the controller is released.
+TEST(SpiModel, StickAtAStartHangsThatStartOnly) {
+    auto b = powered(Variant::K71);
+    b->flash.set_id(0x112233);
+    b->spi.set_busy_reads(0);
+    b->pin_function = 0;
+    b->spi.stick_at_start(2);
+    b->mmio_write(hw::kSpiBase + hw::kSpiMaster, hw::kSpiMasterCsEnable);
+    b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
+    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
+    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0x00332211u);
+
+    b->mmio_write(hw::kSpiBase + hw::kSpiData0, 0xCAFEF00D);
+    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+    EXPECT_EQ(b->flash.transactions(), 2u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
+    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0xCAFEF00Du);
+    EXPECT_TRUE(b->spi.stuck());
+
+    b->spi.set_stuck(false);
+    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
+    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0x00332211u);
+}
+
+// The chip on its own wire: one byte out, the byte it drives back.
+hw::u8 exchange(hw::SpiNorFlash &f, hw::u8 out) {
+    hw::u8 in = 0;
+    for (int bit = 7; bit >= 0; --bit) in = static_cast<hw::u8>((in << 1) | f.clock((out >> bit) & 1u));
+    return in;
+}
+
+// A chip made without an SFDP space ignores 0x5A like any command it does
+// not know: nothing drives MISO, so every byte reads 0xFF. The id still
+// answers.
+TEST(SpiNorFlashModel, ChipWithoutSfdpAnswersAllOnes) {
+    const struct {
+        bool supported;
+        std::vector<hw::u8> answer;
+    } cases[] = {{true, {'S', 'F', 'D', 'P'}}, {false, {0xFF, 0xFF, 0xFF, 0xFF}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.supported ? "with SFDP" : "without SFDP");
+        hw::SpiNorFlash f;
+        f.power_on();
+        f.set_sfdp_supported(c.supported);
+        f.select();
+        for (hw::u8 out : {0x5A, 0x00, 0x00, 0x00, 0x00}) EXPECT_EQ(exchange(f, out), 0xFF);
+        std::vector<hw::u8> got;
+        for (int i = 0; i < 4; ++i) got.push_back(exchange(f, 0));
+        f.deselect();
+        EXPECT_EQ(got, c.answer);
+
+        f.select();
+        EXPECT_EQ(exchange(f, 0x9F), 0xFF);
+        EXPECT_EQ(exchange(f, 0), hw::SpiNorFlash::kDefaultId >> 16);
+        f.deselect();
+    }
 }
 
 }  // namespace

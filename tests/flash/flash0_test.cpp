@@ -2,7 +2,6 @@
 // buffers in the simulated 32-bit user memory.
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -182,6 +181,7 @@ TEST_F(Flash0, GetDataFailure) {
         const char *what;
         void (*wire)(hw::Board &);
     } cases[] = {
+        {"chip without SFDP", [](hw::Board &b) { b.flash.set_sfdp_supported(false); }},
         {"erased table", [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }},
         {"wrong signature", [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }},
         {"no chip", [](hw::Board &b) { b.flash.set_present(false); }},
@@ -304,14 +304,19 @@ TEST_F(Flash0, RecordReadFillsTheStartOfTheBuffer) {
     }
 }
 
-// The ioctl's test of the record read's result: 1 to 64 bytes is a success.
-TEST(Flash0Result, OneTo64BytesIsSuccess) {
-    const struct {
-        int32_t n;
-        bool ok;
-    } cases[] = {{INT32_MIN, false}, {-64, false}, {-1, false}, {0, false}, {1, true},  {2, true},
-                 {32, true},         {63, true},   {64, true},  {65, false}, {66, false}, {INT32_MAX, false}};
-    for (const auto &c : cases) EXPECT_EQ(zorv::flash_record_result_ok(c.n), c.ok) << c.n;
+// The record comes in two pieces. A controller that hangs on the second
+// leaves the read with only the first 32 bytes: that is a failed read, and
+// none of it reaches the caller.
+TEST_F(Flash0, RecordReadThatEndsAfterItsFirstPieceFails) {
+    rewire([](hw::Board &b) { b.spi.stick_at_start(2); });
+    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
+    const Record r = record();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.reserved, kReservedPreset);
+    EXPECT_EQ(data_buf(), canaries());
+    EXPECT_EQ(id_buf(), canaries());
+    EXPECT_EQ(flash_transactions(), 2u);  // both pieces reached the chip
+    EXPECT_EQ(log(), std::vector<std::string>{"bbu_spic_busy_wait: fail "});
 }
 
 // Several processes at once: the reads take turns on the controller, so

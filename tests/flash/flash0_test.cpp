@@ -131,26 +131,46 @@ TEST_F(Flash0, GetIdIsTheJedecReadId) {
     });
 }
 
-TEST_F(Flash0, GetIdFailure) {
+// A read that fails answers status 1 and copies nothing: no chip, an id no
+// chip would answer, a record without "SFDP" at its start (the record read's
+// result 0), a controller that never finishes, and a record read that ends
+// after the first of its two 32-byte pieces (result -1: only part of the
+// record came in).
+TEST_F(Flash0, FailedReadsReportStatusOneAndCopyNothing) {
+    using zorv::FLASH_CMD_GET_DATA;
+    using zorv::FLASH_CMD_GET_ID;
     const struct {
         const char *what;
+        unsigned cmd;
         void (*wire)(hw::Board &);
         int fail_lines;
+        uint32_t transactions;  // that reached the chip
     } cases[] = {
-        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }, 0},
-        {"id 0", [](hw::Board &b) { b.flash.set_id(0); }, 0},
-        {"id all ones", [](hw::Board &b) { b.flash.set_id(0xFFFFFF); }, 0},
-        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }, 2},
+        {"id: no chip", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_present(false); }, 0, 0},
+        {"id: id 0", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_id(0); }, 0, 1},
+        {"id: id all ones", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_id(0xFFFFFF); }, 0, 1},
+        {"id: controller stuck", FLASH_CMD_GET_ID, [](hw::Board &b) { b.spi.set_stuck(true); }, 2, 0},
+        {"data: chip without SFDP", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.flash.set_sfdp_supported(false); }, 0, 2},
+        {"data: erased table", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }, 0, 2},
+        {"data: wrong signature", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }, 0, 2},
+        {"data: no chip", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.set_present(false); }, 0, 0},
+        {"data: controller stuck", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.spi.set_stuck(true); }, 2, 0},
+        {"data: stuck on the second piece", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.spi.stick_at_start(2); }, 1, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         rewire(c.wire);
-        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+        EXPECT_EQ(ioctl(c.cmd), 0);
         const Record r = record();
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.reserved, kReservedPreset);
         EXPECT_EQ(r.id_buf, page_ + kIdAt);
         EXPECT_EQ(id_buf(), canaries());
+        EXPECT_EQ(data_buf(), canaries());
+        EXPECT_EQ(flash_transactions(), c.transactions);
         EXPECT_EQ(log(), std::vector<std::string>(c.fail_lines, "bbu_spic_busy_wait: fail "));
     }
 }
@@ -173,29 +193,6 @@ TEST_F(Flash0, GetDataWithTheDefaultTable) {
     EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
     EXPECT_EQ(record().status, 0);
     EXPECT_EQ(data_buf(), with_prefix(sfdp(64)));
-}
-
-// No "SFDP" at the start: the record read counts as failed (result 0).
-TEST_F(Flash0, GetDataFailure) {
-    const struct {
-        const char *what;
-        void (*wire)(hw::Board &);
-    } cases[] = {
-        {"chip without SFDP", [](hw::Board &b) { b.flash.set_sfdp_supported(false); }},
-        {"erased table", [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }},
-        {"wrong signature", [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }},
-        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }},
-        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        rewire(c.wire);
-        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
-        const Record r = record();
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.reserved, kReservedPreset);
-        EXPECT_EQ(data_buf(), canaries());
-    }
 }
 
 // A controller that hangs after a good read still holds that read's last
@@ -302,21 +299,6 @@ TEST_F(Flash0, RecordReadFillsTheStartOfTheBuffer) {
         for (size_t i = 0; i < buf.size(); ++i)
             EXPECT_EQ(buf[i], i < filled ? table[i] : kCanary) << "byte " << i;
     }
-}
-
-// The record comes in two pieces. A controller that hangs on the second
-// leaves the read with only the first 32 bytes: that is a failed read, and
-// none of it reaches the caller.
-TEST_F(Flash0, RecordReadThatEndsAfterItsFirstPieceFails) {
-    rewire([](hw::Board &b) { b.spi.stick_at_start(2); });
-    EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
-    const Record r = record();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.reserved, kReservedPreset);
-    EXPECT_EQ(data_buf(), canaries());
-    EXPECT_EQ(id_buf(), canaries());
-    EXPECT_EQ(flash_transactions(), 2u);  // both pieces reached the chip
-    EXPECT_EQ(log(), std::vector<std::string>{"bbu_spic_busy_wait: fail "});
 }
 
 // Several processes at once: the reads take turns on the controller, so

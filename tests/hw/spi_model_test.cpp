@@ -41,17 +41,23 @@ TEST(SpiModel, FlashHearsOnlyThroughTakenPinsAndChipSelect) {
     }
 }
 
+// The pins on SPI, the chip selected, data 0 preset, and a read of the
+// three id bytes started.
+void start_id_read(hw::Board &b, uint32_t data0) {
+    b.pin_function = 0;
+    b.mmio_write(hw::kSpiBase + hw::kSpiMaster, hw::kSpiMasterCsEnable);
+    b.mmio_write(hw::kSpiBase + hw::kSpiData0, data0);
+    b.mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
+    b.mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+}
+
 // Received bytes reach the data registers only when busy clears, so reading
 // them early gives the old contents.
 TEST(SpiModel, DataArrivesWhenBusyClears) {
     auto b = powered(Variant::K71);
     b->flash.set_id(0x112233);
     b->spi.set_busy_reads(2);
-    b->pin_function = 0;
-    b->mmio_write(hw::kSpiBase + hw::kSpiMaster, hw::kSpiMasterCsEnable);
-    b->mmio_write(hw::kSpiBase + hw::kSpiData0, 0xCAFEF00D);
-    b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
-    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+    start_id_read(*b, 0xCAFEF00D);
     EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0xCAFEF00Du);
     EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
     EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
@@ -66,16 +72,12 @@ TEST(SpiModel, StickAtAStartHangsThatStartOnly) {
     auto b = powered(Variant::K71);
     b->flash.set_id(0x112233);
     b->spi.set_busy_reads(0);
-    b->pin_function = 0;
     b->spi.stick_at_start(2);
-    b->mmio_write(hw::kSpiBase + hw::kSpiMaster, hw::kSpiMasterCsEnable);
-    b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
-    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+    start_id_read(*b, 0);
     EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
     EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0x00332211u);
 
-    b->mmio_write(hw::kSpiBase + hw::kSpiData0, 0xCAFEF00D);
-    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
+    start_id_read(*b, 0xCAFEF00D);
     EXPECT_EQ(b->flash.transactions(), 2u);
     for (int i = 0; i < 10; ++i)
         EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);

@@ -92,7 +92,8 @@ TEST(SpiModel, StickAtAStartHangsThatStartOnly) {
 // The chip on its own wire: one byte out, the byte it drives back.
 hw::u8 exchange(hw::SpiNorFlash &f, hw::u8 out) {
     hw::u8 in = 0;
-    for (int bit = 7; bit >= 0; --bit) in = static_cast<hw::u8>((in << 1) | f.clock((out >> bit) & 1u));
+    for (int bit = 7; bit >= 0; --bit)
+        in = static_cast<hw::u8>((in << 1) | f.clock((out >> bit) & 1u));
     return in;
 }
 

@@ -41,14 +41,16 @@ inline bool vlan_register(uint32_t reg) {
     return false;
 }
 
-inline bool vlan_access(const zorv_test::Access &a) {
+using zorv_test::Access;
+
+inline bool vlan_access(const Access &a) {
     return a.bus == hw::BusKind::Mdio && a.dev == hw::kMdioSwitchAddr && vlan_register(a.reg);
 }
 
-inline zorv_test::Access R(uint32_t reg, uint32_t value) {
+inline Access R(uint32_t reg, uint32_t value) {
     return zorv_test::mdio_r(hw::kMdioSwitchAddr, reg, value);
 }
-inline zorv_test::Access W(uint32_t reg, uint32_t value) {
+inline Access W(uint32_t reg, uint32_t value) {
     return zorv_test::mdio_w(hw::kMdioSwitchAddr, reg, value);
 }
 

@@ -132,7 +132,9 @@ int parse_options(int argc, char **argv, Options &o) {
             o.config.raw_serial = true;
         } else if (a == "--mac") {
             uint8_t mac[6];
-            if (!need(v) || !parse_mac(v, mac)) return bad_option("--mac needs XX:XX:XX:XX:XX:XX");
+            if (!need(v)) return bad_option("--mac needs XX:XX:XX:XX:XX:XX");
+            if (!parse_mac(v, mac))
+                return bad_option("bad --mac '" + v + "' (six hex bytes: XX:XX:XX:XX:XX:XX)");
             std::memcpy(o.config.mac, mac, sizeof mac);
         } else if (a == "--rev") {
             if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFF) return bad_option("--rev needs 0 to 65535");

@@ -56,7 +56,11 @@ std::string info_line(const std::string &output, const std::string &key) {
 
 std::string first_line(const std::string &text) { return text.substr(0, text.find('\n')); }
 
-const char kMacError[] = "zorv-sim: --mac needs XX:XX:XX:XX:XX:XX";
+TEST(Options, MacWithoutItsValue) {
+    const Outcome r = zorv_sim({"--mac"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(first_line(r.output), "zorv-sim: --mac needs XX:XX:XX:XX:XX:XX");
+}
 
 TEST(Options, MacAddresses) {
     const struct {
@@ -95,7 +99,8 @@ TEST(Options, MacAddresses) {
                       std::string("mac_addr_base:       ") + c.shown);
         } else {
             EXPECT_EQ(r.status, 2) << r.output;
-            EXPECT_EQ(first_line(r.output), kMacError);
+            EXPECT_EQ(first_line(r.output), std::string("zorv-sim: bad --mac '") + c.text +
+                                                "' (six hex bytes: XX:XX:XX:XX:XX:XX)");
             EXPECT_EQ(info_line(r.output, "mac_addr_base:"), "") << "a board was booted";
         }
     }

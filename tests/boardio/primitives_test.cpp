@@ -13,13 +13,10 @@
 namespace {
 
 using hw::BusKind;
-using zorv_test::Access;
-using zorv_test::BusRecorder;
-using zorv_test::mmio_r;
-using zorv_test::mmio_w;
+using namespace zorv_test;
 
-constexpr uint32_t kDir = 0xBE000600;
-constexpr uint32_t kData = 0xBE000620;
+constexpr uint32_t kDir = hw::kMmioGpioDirection;
+constexpr uint32_t kData = hw::kMmioGpioData;
 
 class Primitives : public ::testing::Test {
 protected:

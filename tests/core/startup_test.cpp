@@ -14,15 +14,10 @@
 namespace {
 
 using hw::BusKind;
-using zorv_test::Access;
-using zorv_test::board;
-using zorv_test::BusRecorder;
-using zorv_test::i2c_w;
-using zorv_test::mdio_w;
-using zorv_test::mmio_w;
+using namespace zorv_test;
 
-constexpr uint32_t kDir = 0xBE000600;
-constexpr uint32_t kData = 0xBE000620;
+constexpr uint32_t kDir = hw::kMmioGpioDirection;
+constexpr uint32_t kData = hw::kMmioGpioData;
 constexpr uint32_t kCageGpioBit = 1u << 7;
 
 class StartupWrites : public ::testing::TestWithParam<hw::Variant> {};

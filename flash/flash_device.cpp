@@ -34,6 +34,10 @@ long get_id(unsigned long arg) {
     return zk_copy_to_user(id_buf, bytes, sizeof bytes) == 0 ? 0 : -ZK_EFAULT;
 }
 
+// The record read answers its length, 0 for a record without its signature
+// or -1 for a read that did not finish: only a length is copied out.
+bool flash_record_result_ok(s32 n) { return n >= 1 && n <= kFlashRecordLen; }
+
 long get_data(unsigned long arg) {
     u32 data_buf;
     if (!read_field(arg, ZK_OFFSETOF(flash_cmd_arg, data_buf), &data_buf)) return -ZK_EFAULT;
@@ -49,8 +53,6 @@ long get_data(unsigned long arg) {
 }  // namespace
 
 s32 flash_cmd_major = kFlashCmdMajor;
-
-bool flash_record_result_ok(s32 n) { return n >= 1 && n <= kFlashRecordLen; }
 
 long flash_cmd_ioctl(zk_file *, unsigned int cmd, unsigned long arg) {
     switch (cmd) {

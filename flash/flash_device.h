@@ -40,7 +40,4 @@ extern const zk_file_operations flash_cmd_fops;
 // the caller's memory fails (nothing further is written then).
 long flash_cmd_ioctl(zk_file *file, unsigned int cmd, unsigned long arg);
 
-// Whether a result of the record read means success: 1 to 64 bytes.
-bool flash_record_result_ok(s32 n);
-
 }  // namespace zorv

@@ -30,6 +30,7 @@ void SpiController::power_on(const u32 *pin_function, SpiNorFlash *flash) {
     busy_reads_ = kDefaultBusyReads;
     busy_left_ = 0;
     stuck_ = false;
+    stick_in_ = 0;
     pending_ = false;
     pending_regs_ = 0;
     starts_ = ignored_ = unselected_ = 0;
@@ -86,7 +87,8 @@ void SpiController::start() {
     if (selected_) flash_->deselect();
     pending_ = pending_regs_ > 0;
     busy_left_ = busy_reads_;
-    if (busy_left_ == 0) complete();
+    if (stick_in_ > 0 && --stick_in_ == 0) stuck_ = true;
+    if (busy_left_ == 0 && !stuck_) complete();
 }
 
 void SpiController::send_byte(u8 byte) {

@@ -88,6 +88,10 @@ public:
     // Stuck: busy held from now on. Back to normal: the transaction in
     // flight (if any) completes at once.
     void set_stuck(bool stuck);
+    // Stuck in the middle of a sequence: the nth start from now (1: the
+    // next) still clocks its transaction, then busy holds as set_stuck(true)
+    // holds it. 0 takes the request back.
+    void stick_at_start(u32 nth) { stick_in_ = nth; }
     bool stuck() const { return stuck_; }
     bool busy() const { return stuck_ || busy_left_ > 0; }
 
@@ -122,6 +126,7 @@ private:
     u32 busy_reads_;
     u32 busy_left_;
     bool stuck_;
+    u32 stick_in_;  // starts left until the controller sticks; 0: never
     bool pending_;
     u32 pending_regs_;
     u32 rx_[kSpiDataRegs];  // received, not yet in the data registers

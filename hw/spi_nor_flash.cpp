@@ -29,6 +29,7 @@ constexpr u8 kDefaultBasic[] = {
 void SpiNorFlash::power_on() {
     id_ = kDefaultId;
     present_ = true;
+    sfdp_supported_ = true;
     fill_sfdp(kErased);
     set_sfdp(0, kDefaultSfdpHead, sizeof kDefaultSfdpHead);
     set_sfdp(kDefaultBasicAt, kDefaultBasic, sizeof kDefaultBasic);
@@ -101,6 +102,10 @@ void SpiNorFlash::take_byte(u8 byte) {
             phase_ = Phase::Data;
             break;
         case kFlashCmdReadSfdp:
+            if (!sfdp_supported_) {
+                phase_ = Phase::Ignore;
+                break;
+            }
             source_ = Source::Sfdp;
             address_left_ = kAddressBytes;
             dummy_left_ = kSfdpDummyBytes;

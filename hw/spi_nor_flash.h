@@ -11,7 +11,8 @@
 //   0x03 read data:  24-bit address, then the array from that address,
 //                    wrapping at the array's end.
 //
-// Any other command byte makes the chip ignore the rest of the transaction.
+// Any other command byte makes the chip ignore the rest of the transaction;
+// so does 0x5A on a chip made without an SFDP space (set_sfdp_supported).
 // While the chip drives nothing (command and address phase, unknown
 // command, chip not fitted) MISO floats high and reads 1.
 //
@@ -48,6 +49,8 @@ public:
     u32 id() const { return id_; }
     // An unfitted chip never drives MISO and records nothing.
     void set_present(bool present) { present_ = present; }
+    // A chip without SFDP knows no 0x5A: MISO stays floating, all ones.
+    void set_sfdp_supported(bool supported) { sfdp_supported_ = supported; }
     void set_sfdp(size_t offset, const u8 *bytes, size_t n);
     void fill_sfdp(u8 value);
     void set_array(size_t offset, const u8 *bytes, size_t n);
@@ -70,6 +73,7 @@ private:
 
     u32 id_;
     bool present_;
+    bool sfdp_supported_;
     u8 sfdp_[kSfdpSize];
     u8 array_[kArraySize];
 

@@ -24,8 +24,9 @@ const char kUsage[] =
     "\n"
     "  --board k70|k71|k72   board variant (default k71)\n"
     "  --board-code TEXT     variant code in the board data (default: the variant's)\n"
-    "  --serial TEXT         board serial number (up to 32 characters)\n"
-    "  --raw-serial          store a 32-character serial without a terminating NUL\n"
+    "  --serial TEXT         board serial number, up to 32 characters; 32 fill its\n"
+    "                        field, with no terminating NUL\n"
+    "  --raw-serial          the same for a 32-character serial (kept for scripts)\n"
     "  --mac XX:XX:XX:XX:XX:XX  base MAC address\n"
     "  --rev N               board revision, 0 to 65535\n"
     "  --kern-idx N          current kernel index, 0 to 255\n"
@@ -58,16 +59,32 @@ int bad_option(const std::string &msg) {
     return 2;
 }
 
-bool parse_mac(const std::string &s, uint8_t mac[6]) {
-    unsigned v[6];
-    char tail;
-    if (sscanf(s.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6)
-        return false;
-    for (int i = 0; i < 6; ++i) mac[i] = static_cast<uint8_t>(v[i]);
-    return true;
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-constexpr size_t kSerialField = 32;  // offsets 10 to 41 of the board data
+// Six groups of one or two hex digits between colons, and nothing else: no
+// sign, no 0x, no blanks, which a scanf conversion would take.
+bool parse_mac(const std::string &s, uint8_t mac[6]) {
+    size_t at = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0 && (at >= s.size() || s[at++] != ':')) return false;
+        unsigned v = 0;
+        int digits = 0;
+        for (; digits < 2 && at < s.size() && hex_digit(s[at]) >= 0; ++digits)
+            v = v * 16 + static_cast<unsigned>(hex_digit(s[at++]));
+        if (digits == 0) return false;
+        mac[i] = static_cast<uint8_t>(v);
+    }
+    return at == s.size();
+}
+
+// Offsets 10 to 41 of the board data. The board information file reads no
+// further than the field, so a serial may fill it with no NUL after it.
+constexpr size_t kSerialField = 32;
 
 // Returns 0 when parsed, otherwise the exit status.
 int parse_options(int argc, char **argv, Options &o) {
@@ -114,7 +131,11 @@ int parse_options(int argc, char **argv, Options &o) {
         } else if (a == "--raw-serial") {
             o.config.raw_serial = true;
         } else if (a == "--mac") {
-            if (!need(v) || !parse_mac(v, o.config.mac)) return bad_option("--mac needs XX:XX:XX:XX:XX:XX");
+            uint8_t mac[6];
+            if (!need(v)) return bad_option("--mac needs XX:XX:XX:XX:XX:XX");
+            if (!parse_mac(v, mac))
+                return bad_option("bad --mac '" + v + "' (six hex bytes: XX:XX:XX:XX:XX:XX)");
+            std::memcpy(o.config.mac, mac, sizeof mac);
         } else if (a == "--rev") {
             if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFF) return bad_option("--rev needs 0 to 65535");
             o.config.rev = static_cast<uint16_t>(n);
@@ -159,6 +180,9 @@ int parse_options(int argc, char **argv, Options &o) {
     if (o.have_command && !o.script.empty()) return bad_option("give a script or -c, not both");
     if (o.config.raw_serial && o.config.serial.size() != kSerialField)
         return bad_option("--raw-serial needs a --serial of exactly 32 characters");
+    // A serial that fills the field is stored as given, without a NUL: with
+    // one it would lose its last character.
+    if (o.config.serial.size() == kSerialField) o.config.raw_serial = true;
     return 0;
 }
 

@@ -4,28 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "boardio/expander.h"
-#include "bus_recorder.h"
 #include "core/board_identity.h"
 #include "core/port_table.h"
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 #include "sysfs/objects.h"
 
 namespace {
 
 using hw::BusKind;
-using zorv_test::BusRecorder;
-using zorv_test::Write;
+using namespace zorv_test;
 
-constexpr uint32_t kDir = 0xBE000600;
-constexpr uint32_t kData = 0xBE000620;
+constexpr uint32_t kDir = hw::kMmioGpioDirection;
+constexpr uint32_t kData = hw::kMmioGpioData;
 constexpr uint32_t kCageGpioBit = 1u << 7;
-
-sim::BoardConfig board(hw::Variant v) {
-    sim::BoardConfig c;
-    c.variant = v;
-    return c;
-}
 
 class StartupWrites : public ::testing::TestWithParam<hw::Variant> {};
 
@@ -42,20 +36,20 @@ TEST_P(StartupWrites, ExactSequenceBeforeTheThreadRuns) {
     BusRecorder rec(s);
     ASSERT_EQ(s.load(), 0);
 
-    std::vector<Write> expected;
+    std::vector<Access> expected;
     if (v != hw::Variant::K70) {
         // Data reads back the driven latch on outputs and the pulled-up
         // levels on inputs; only the cage line's bit is cleared.
         const uint32_t data_before = 0x00000001 | ~(0x00001001u | kCageGpioBit);
         expected = {
-            {BusKind::Mmio, 0, kDir, 0x00001001 | kCageGpioBit},
-            {BusKind::Mmio, 0, kData, data_before & ~kCageGpioBit},
-            {BusKind::Mdio, 7, 31, 0xABC2},
-            {BusKind::Mdio, 7, 0, 0x0140},
-            {BusKind::I2c, 0x25, 2, 0x00},
-            {BusKind::I2c, 0x25, 3, 0x00},
-            {BusKind::I2c, 0x25, 6, 0xE0},
-            {BusKind::I2c, 0x25, 7, 0xFF},
+            mmio_w(kDir, 0x00001001 | kCageGpioBit),
+            mmio_w(kData, data_before & ~kCageGpioBit),
+            mdio_w(7, 31, 0xABC2),
+            mdio_w(7, 0, 0x0140),
+            i2c_w(0x25, 2, 0x00),
+            i2c_w(0x25, 3, 0x00),
+            i2c_w(0x25, 6, 0xE0),
+            i2c_w(0x25, 7, 0xFF),
         };
     }
     EXPECT_EQ(rec.writes_off_switch(), expected);

@@ -45,12 +45,12 @@ TEST(Durations, EachAccessIsChargedWhatItsWireCosts) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto b = powered(Variant::K71);
-        hwtest::Recorder rec;
-        b->set_observer(&hwtest::Recorder::observe, &rec);
+        zorv_test::BusRecorder rec(*b);
         c.access(*b);
-        ASSERT_EQ(rec.seen.size(), 1u);
-        EXPECT_EQ(rec.seen[0].duration_ns, c.duration_ns);
-        const int bus = static_cast<int>(rec.seen[0].bus);
+        const auto seen = rec.all();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].duration_ns, c.duration_ns);
+        const int bus = static_cast<int>(seen[0].bus);
         EXPECT_EQ(b->counters().time_ns[bus], c.duration_ns);
     }
 }
@@ -98,8 +98,7 @@ TEST(Counters, ModelSideAccessesAreNotBusTraffic) {
 
 TEST(Observer, SeesEveryAccessInOrderWithTheValueMovedAfterItTookEffect) {
     auto b = powered(Variant::K71);
-    hwtest::Recorder rec;
-    b->set_observer(&hwtest::Recorder::observe, &rec);
+    zorv_test::BusRecorder rec(*b);
 
     b->i2c_write(0x25, 2, 0x1F);
     b->mdio_write(31, 0x3500, 0x8000);
@@ -120,19 +119,20 @@ TEST(Observer, SeesEveryAccessInOrderWithTheValueMovedAfterItTookEffect) {
     };
     EXPECT_EQ(latch, 0x1Fu);
     EXPECT_EQ(mac, 0x8000u);
-    ASSERT_EQ(rec.seen.size(), sizeof expect / sizeof expect[0]);
-    for (size_t i = 0; i < rec.seen.size(); ++i) {
+    const auto seen = rec.all();
+    ASSERT_EQ(seen.size(), sizeof expect / sizeof expect[0]);
+    for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(rec.seen[i].bus, expect[i].bus);
-        EXPECT_EQ(rec.seen[i].write, expect[i].write);
-        EXPECT_EQ(rec.seen[i].dev, expect[i].dev);
-        EXPECT_EQ(rec.seen[i].reg, expect[i].reg);
-        EXPECT_EQ(rec.seen[i].value, expect[i].value);
+        EXPECT_EQ(seen[i].bus, expect[i].bus);
+        EXPECT_EQ(seen[i].write, expect[i].write);
+        EXPECT_EQ(seen[i].dev, expect[i].dev);
+        EXPECT_EQ(seen[i].reg, expect[i].reg);
+        EXPECT_EQ(seen[i].value, expect[i].value);
     }
 
     b->set_observer(nullptr, nullptr);
     b->mdio_read(0, 1);
-    EXPECT_EQ(rec.seen.size(), sizeof expect / sizeof expect[0]);
+    EXPECT_EQ(rec.all().size(), sizeof expect / sizeof expect[0]);
 }
 
 // An observer that reads the model while it is called sees the state the

@@ -1,23 +1,16 @@
-// A powered board on the heap (the models hold several hundred KiB of
-// register storage) and a recorder that keeps every access the board shows
-// its observer.
+// A powered board on the heap: the models hold several hundred KiB of
+// register storage. support/bus_recorder.h records what it shows its
+// observer.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 #include "hw/board.h"
+#include "support/bus_recorder.h"
 
 namespace hwtest {
-
-struct Recorder {
-    std::vector<hw::Access> seen;
-    static void observe(void *ctx, const hw::Access &a) {
-        static_cast<Recorder *>(ctx)->seen.push_back(a);
-    }
-};
 
 inline std::unique_ptr<hw::Board> powered(hw::Variant v) {
     auto b = std::make_unique<hw::Board>();

@@ -222,8 +222,7 @@ TEST(MmioRouting, UndecodedAddressesReadZeroIgnoreWritesAndAreCounted) {
 
 TEST(PowerOn, RestoresEveryModelAndKeepsTheObserver) {
     auto b = powered(Variant::K71);
-    hwtest::Recorder rec;
-    b->set_observer(&hwtest::Recorder::observe, &rec);
+    zorv_test::BusRecorder rec(*b);
     b->mdio_write(31, 0x7D04, 0);
     b->mdio_write(2, kAdvertise, 0);
     b->i2c_write(0x25, 6, 0x00);
@@ -244,9 +243,9 @@ TEST(PowerOn, RestoresEveryModelAndKeepsTheObserver) {
     EXPECT_EQ(b->counters().writes[0], 0u);
     EXPECT_EQ(b->count_of(hw::BusKind::Mdio, true, 31, 0x7D04), 0u);
 
-    rec.seen.clear();
+    rec.clear();
     b->mmio_read(0xBE000620);
-    EXPECT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.all().size(), 1u);
 }
 
 TEST(PowerOn, BoardDataCarriesTheVariantCodeAndPridTheSocId) {

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "sim/sim.h"
+#include "support/board.h"
 
 namespace {
 
 TEST(ModuleBoot, LoadsAndUnloadsCleanlyOnEveryVariant) {
     for (hw::Variant v : {hw::Variant::K70, hw::Variant::K71, hw::Variant::K72}) {
         SCOPED_TRACE(static_cast<int>(v));
-        sim::BoardConfig cfg;
-        cfg.variant = v;
-        sim::Sim sim(cfg);
+        sim::Sim sim(zorv_test::board(v));
         ASSERT_EQ(sim.load(), 0);
         EXPECT_TRUE(sim.is_dir("/sys/module/zorv_platform/switch0"));
         EXPECT_TRUE(sim.exists("/proc/octeon_info"));

@@ -70,7 +70,7 @@ TEST_F(Layout, SwitchingPortsOneAndTwo) {
     start(Variant::K70);
     SwitchTrace trace(sim());
     write(kSwitchedPorts, "6\n");
-    const auto log = trace.log();
+    const auto log = trace.all();
 
     std::string want = startup_listing(Variant::K70);
     want.replace(want.find(" 4094  ------U-"), 16, row(4094, "-UU---U-"));
@@ -126,7 +126,7 @@ TEST_F(Layout, SameMaskAgainTouchesNothing) {
     for (const char *text : {"6", "6\n", "6abc", "38" /* 0x26: port 5 does not exist */}) {
         SCOPED_TRACE(text);
         write(kSwitchedPorts, text);
-        EXPECT_TRUE(trace.log().empty()) << trace.log().size() << " accesses";
+        EXPECT_TRUE(trace.all().empty()) << trace.all().size() << " accesses";
     }
     EXPECT_EQ("6\n", switched());
     EXPECT_EQ(before, listing()) << "user VLANs survive";

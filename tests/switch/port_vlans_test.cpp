@@ -80,7 +80,7 @@ TEST_F(PortVlans, RejectedTextsChangeNothing) {
         SCOPED_TRACE(std::string("'") + text + "'");
         SwitchTrace trace(sim());
         write(kPortVlans, text);
-        EXPECT_TRUE(trace.log().empty()) << trace.log().size() << " accesses";
+        EXPECT_TRUE(trace.all().empty()) << trace.all().size() << " accesses";
     }
 }
 

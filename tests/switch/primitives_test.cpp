@@ -13,7 +13,7 @@ class Primitives : public SwitchSim {};
 
 // The polls of the command register carry whatever command ran last; only
 // their place in the sequence matters here.
-std::vector<SwAccess> shape(std::vector<SwAccess> log) {
+std::vector<Access> shape(std::vector<Access> log) {
     for (auto &a : log)
         if (!a.write && a.reg == kVtcr) {
             EXPECT_EQ(0u, a.value & 0x80000000u) << "a poll that read busy";
@@ -45,9 +45,9 @@ TEST_F(Primitives, ReadReportsValidEntriesOnly) {
         EXPECT_EQ(c.rc, zorv::mt7621_get_vlan_grp(1234, &members, &egress));
         EXPECT_EQ(c.members, members);
         EXPECT_EQ(c.egress, egress);
-        EXPECT_EQ((std::vector<SwAccess>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 1234), R(kVtcr, 0),
+        EXPECT_EQ((std::vector<Access>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 1234), R(kVtcr, 0),
                                          R(kVawd1, c.word1), R(kVawd2, c.word2)}),
-                  shape(trace.log()));
+                  shape(trace.all()));
     }
 }
 
@@ -91,11 +91,11 @@ TEST_F(Primitives, WriteMergesOrReplaces) {
         const hw::VlanEntry e = entry(777);
         EXPECT_EQ(c.want1, e.word1) << std::hex << e.word1;
         EXPECT_EQ(c.want2, e.word2) << std::hex << e.word2;
-        EXPECT_EQ((std::vector<SwAccess>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 777), R(kVtcr, 0),
+        EXPECT_EQ((std::vector<Access>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 777), R(kVtcr, 0),
                                          R(kVawd1, c.word1), R(kVawd2, c.word2),
                                          W(kVawd1, c.want1), W(kVawd2, c.want2), R(kVtcr, 0),
                                          W(kVtcr, 0x80001000 + 777), R(kVtcr, 0)}),
-                  shape(trace.log()));
+                  shape(trace.all()));
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(Primitives, PortRegistersKeepTheirOtherBits) {
         SwitchTrace trace(sim());
         EXPECT_EQ(0, c.pvid ? zorv::mt7621_set_port_pvid(c.port, c.arg)
                             : zorv::mt7621_set_vlan_attr(c.port, c.arg));
-        EXPECT_EQ((std::vector<SwAccess>{R(r, c.before), W(r, c.after)}), trace.log());
+        EXPECT_EQ((std::vector<Access>{R(r, c.before), W(r, c.after)}), trace.all());
     }
 }
 

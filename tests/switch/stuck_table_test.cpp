@@ -29,7 +29,7 @@ protected:
         SwitchTrace trace(sim());
         write(path, text);
         std::vector<uint32_t> regs;
-        for (const auto &a : trace.log())
+        for (const auto &a : trace.all())
             if (a.write) regs.push_back(a.reg);
         return regs;
     }

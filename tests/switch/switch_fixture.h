@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "hw/board.h"
 #include "hw/vlan_table.h"
 #include "sim/sim.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace switch_test {
 
@@ -24,7 +25,7 @@ constexpr const char *kSwitchedPorts = "/sys/module/zorv_platform/switch0/switch
 constexpr uint32_t kVtcr = 0x90;
 constexpr uint32_t kVawd1 = 0x94;
 constexpr uint32_t kVawd2 = 0x98;
-constexpr uint32_t kMibCtrl = 0x4FE0;
+using zorv_test::kMibCtrl;
 constexpr uint64_t kMs = 1000000;  // ns
 
 inline uint32_t pvc(uint32_t p) { return 0x2010 + 0x100 * p; }
@@ -40,66 +41,31 @@ inline bool vlan_register(uint32_t reg) {
     return false;
 }
 
-struct SwAccess {
-    bool write;
-    uint32_t reg;
-    uint32_t value;
-    bool operator==(const SwAccess &o) const {
-        return write == o.write && reg == o.reg && value == o.value;
-    }
-};
+using zorv_test::Access;
 
-inline std::ostream &operator<<(std::ostream &os, const SwAccess &a) {
-    return os << (a.write ? "W " : "R ") << std::hex << "0x" << a.reg << "=0x" << a.value
-              << std::dec;
+inline bool vlan_access(const Access &a) {
+    return a.bus == hw::BusKind::Mdio && a.dev == hw::kMdioSwitchAddr && vlan_register(a.reg);
 }
 
-inline SwAccess R(uint32_t reg, uint32_t value) { return {false, reg, value}; }
-inline SwAccess W(uint32_t reg, uint32_t value) { return {true, reg, value}; }
+inline Access R(uint32_t reg, uint32_t value) {
+    return zorv_test::mdio_r(hw::kMdioSwitchAddr, reg, value);
+}
+inline Access W(uint32_t reg, uint32_t value) {
+    return zorv_test::mdio_w(hw::kMdioSwitchAddr, reg, value);
+}
 
 // Switch accesses to the VLAN registers, in bus order, while installed.
-class SwitchTrace {
+class SwitchTrace : public zorv_test::BusRecorder {
 public:
-    explicit SwitchTrace(sim::Sim &sim) : sim_(sim) {
-        sim_.with_board([this](hw::Board &b) { b.set_observer(&SwitchTrace::on_access, this); });
-    }
-    ~SwitchTrace() {
-        sim_.with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
-    }
-    std::vector<SwAccess> log() const {
-        std::lock_guard<std::mutex> g(m_);
-        return log_;
-    }
+    explicit SwitchTrace(sim::Sim &sim) : BusRecorder(sim, vlan_access) {}
     size_t count(bool write, uint32_t reg) const {
-        std::lock_guard<std::mutex> g(m_);
         size_t n = 0;
-        for (const auto &a : log_) n += a.write == write && a.reg == reg;
+        for (const auto &a : all()) n += a.write == write && a.reg == reg;
         return n;
     }
-    void clear() {
-        std::lock_guard<std::mutex> g(m_);
-        log_.clear();
-    }
-
-private:
-    static void on_access(void *ctx, const hw::Access &a) {
-        if (a.bus != hw::BusKind::Mdio || a.dev != hw::kMdioSwitchAddr || !vlan_register(a.reg))
-            return;
-        auto *self = static_cast<SwitchTrace *>(ctx);
-        std::lock_guard<std::mutex> g(self->m_);
-        self->log_.push_back({a.write, a.reg, a.value});
-    }
-
-    sim::Sim &sim_;
-    mutable std::mutex m_;
-    std::vector<SwAccess> log_;
 };
 
-inline sim::BoardConfig board(hw::Variant v) {
-    sim::BoardConfig c;
-    c.variant = v;
-    return c;
-}
+using zorv_test::board;
 
 // The listing rows a board shows right after start-up.
 inline std::string startup_listing(hw::Variant v) {

@@ -10,6 +10,7 @@
 #include "platform/errno.h"
 #include "platform/kernel.h"
 #include "sim/sim.h"
+#include "support/board.h"
 #include "sysfs/attributes.h"
 #include "sysfs/objects.h"
 
@@ -148,9 +149,7 @@ TEST(DispatchFiles, EveryFileEveryBoard) {
     const std::vector<std::string> texts = {"0", "1\n", "7", "-1", "abc", "4294967296",
                                             std::string(4000, '9')};
     for (hw::Variant v : {hw::Variant::K70, hw::Variant::K71, hw::Variant::K72}) {
-        sim::BoardConfig c;
-        c.variant = v;
-        sim::Sim s(c);
+        sim::Sim s(zorv_test::board(v));
         ASSERT_EQ(s.load(), 0);
         for (const auto &dir : s.ls(kRoot)) {
             for (const auto &f : s.ls(kRoot + "/" + dir.name)) {

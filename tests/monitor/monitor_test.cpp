@@ -6,32 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/fibre_board.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 constexpr uint32_t kMacDown = 0x00008000;
 constexpr uint32_t kMacUp1000 = 0x0007E33B;
 constexpr uint32_t kMacUp100 = 0x0007E337;
-
-// The monitor's own lines; start-up and the rest of the module log others.
-std::vector<sim::LogLine> port_lines(sim::Sim &s) {
-    std::vector<sim::LogLine> out;
-    for (const sim::LogLine &l : s.dmesg())
-        if (l.text.rfind("SFP", 0) == 0 || l.text.rfind("Port", 0) == 0) out.push_back(l);
-    return out;
-}
-
-void expect_lines(sim::Sim &s, const std::vector<sim::LogLine> &want) {
-    const std::vector<sim::LogLine> got = port_lines(s);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].text, want[i].text) << "line " << i;
-        EXPECT_EQ(got[i].level, want[i].level) << got[i].text;
-    }
-}
 
 // A module seated with its fibre before load. A gigabit module matches the
 // 1000 Mb/s mode start-up gives the PHY, so its link is up when the first
@@ -47,31 +30,29 @@ struct AtLoad {
 
 void PrintTo(const AtLoad &c, std::ostream *os) { *os << c.name; }
 
-class LinkAtLoad : public ::testing::TestWithParam<AtLoad> {};
+class LinkAtLoad : public FibreBoard, public ::testing::WithParamInterface<AtLoad> {};
 
 TEST_P(LinkAtLoad, CarrierMacAndLogFollowTheFirstLinkRead) {
     const AtLoad &c = GetParam();
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    seat_module(s, module_with_rate(c.rate));
-    Recorder rec(s);  // before load: the first cycle runs as load wakes the thread
-    ASSERT_EQ(s.load(), 0);
+    seat(c.rate);
+    BusRecorder rec(s);  // before load: the first cycle runs as load wakes the thread
+    load();
     settle(s);
     if (c.link_cycle > 0) {
-        EXPECT_FALSE(s.netdev_carrier("eth5"));
+        EXPECT_FALSE(carrier());
         cycles(s, c.link_cycle);
     }
 
-    EXPECT_TRUE(s.netdev_carrier("eth5"));
-    EXPECT_EQ(switch_reg(s, kMacP5), c.mac);
-    expect_lines(s, {{6, "SFP module inserted"}, {-1, c.mode_line}, {6, "Port5 Link Up"}});
+    EXPECT_TRUE(carrier());
+    EXPECT_EQ(port5_mac(), c.mac);
+    expect_lines({{6, "SFP module inserted"}, {-1, c.mode_line}, {6, "Port5 Link Up"}});
 
     // Steady link: nothing more, whatever the number of cycles.
     cycles(s, 3);
-    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    const std::vector<Access> mac = rec.writes_to(kSwitch, kMacP5);
     ASSERT_EQ(mac.size(), 1u);
     EXPECT_EQ(mac[0].value, c.mac);
-    EXPECT_EQ(port_lines(s).size(), 3u);
+    EXPECT_EQ(port_lines().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,17 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AtLoad{"fast", 1, 1, kMacUp100, "SFP set to 100 Mbps Full duplex"}),
     [](const ::testing::TestParamInfo<AtLoad> &i) { return std::string(i.param.name); });
 
-TEST(Monitor, LinkDownAtLoadLeavesCarrierAndMacAlone) {
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    const uint32_t mac_before = switch_reg(s, kMacP5);
-    Recorder rec(s);
-    ASSERT_EQ(s.load(), 0);
+class Monitor : public FibreBoard {};
+
+TEST_F(Monitor, LinkDownAtLoadLeavesCarrierAndMacAlone) {
+    const uint32_t mac_before = port5_mac();
+    BusRecorder rec(s);
+    load();
     cycles(s, 3);
-    EXPECT_FALSE(s.netdev_carrier("eth5"));
+    EXPECT_FALSE(carrier());
     EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
-    EXPECT_EQ(switch_reg(s, kMacP5), mac_before);
-    EXPECT_TRUE(port_lines(s).empty());
+    EXPECT_EQ(port5_mac(), mac_before);
+    EXPECT_TRUE(port_lines().empty());
 }
 
 // A change the interface cannot take yet is taken up, once, in the first
@@ -102,30 +83,30 @@ struct Blocked {
 
 void PrintTo(const Blocked &c, std::ostream *os) { *os << c.name; }
 
-class LinkWhileInterfaceUnavailable : public ::testing::TestWithParam<Blocked> {};
+class LinkWhileInterfaceUnavailable : public FibreBoard,
+                                      public ::testing::WithParamInterface<Blocked> {};
 
 TEST_P(LinkWhileInterfaceUnavailable, RetriedEveryCycleAndAppliedOnce) {
-    sim::Sim s(board(hw::Variant::K71));
-    if (GetParam().exists) s.netdev_add("eth5", false);
+    if (GetParam().exists) s.netdev_set_running("eth5", false);
     else s.netdev_remove("eth5");
-    seat_module(s, module_with_rate(hw::kSfpRate1G));
-    ASSERT_EQ(s.load(), 0);
-    Recorder rec(s);
+    seat(hw::kSfpRate1G);
+    load();
+    BusRecorder rec(s);
     cycles(s, 4);
     EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
-    expect_lines(s, {{6, "SFP module inserted"}, {-1, "SFP set to 1000 Mbps Full duplex"}});
+    expect_lines({{6, "SFP module inserted"}, {-1, "SFP set to 1000 Mbps Full duplex"}});
     EXPECT_EQ(s.leftovers().netdev_refs, 0);  // every lookup's reference dropped
 
     if (GetParam().exists) s.netdev_set_running("eth5", true);
     else s.netdev_add("eth5", true);
     cycles(s, 1);
-    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_TRUE(carrier());
     cycles(s, 3);
-    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    const std::vector<Access> mac = rec.writes_to(kSwitch, kMacP5);
     ASSERT_EQ(mac.size(), 1u);
     EXPECT_EQ(mac[0].value, kMacUp1000);
-    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Up");
-    EXPECT_EQ(port_lines(s).size(), 3u);
+    EXPECT_EQ(port_lines().back().text, "Port5 Link Up");
+    EXPECT_EQ(port_lines().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, LinkWhileInterfaceUnavailable,
@@ -134,30 +115,25 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, LinkWhileInterfaceUnavailable,
                              return std::string(i.param.name);
                          });
 
-TEST(Monitor, LinkLostWhileInterfaceDownIsAppliedWhenItRunsAgain) {
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    seat_module(s, module_with_rate(hw::kSfpRate1G));
-    ASSERT_EQ(s.load(), 0);
-    cycles(s, 1);
-    ASSERT_TRUE(s.netdev_carrier("eth5"));
+TEST_F(Monitor, LinkLostWhileInterfaceDownIsAppliedWhenItRunsAgain) {
+    linked();
 
     s.netdev_set_running("eth5", false);
     set_fibre(s, false);
-    Recorder rec(s);
+    BusRecorder rec(s);
     cycles(s, 3);
-    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_TRUE(carrier());
     EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
-    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Up");
+    EXPECT_EQ(port_lines().back().text, "Port5 Link Up");
 
     s.netdev_set_running("eth5", true);
     cycles(s, 3);
-    EXPECT_FALSE(s.netdev_carrier("eth5"));
-    const std::vector<Acc> mac = rec.writes_to(kSwitch, kMacP5);
+    EXPECT_FALSE(carrier());
+    const std::vector<Access> mac = rec.writes_to(kSwitch, kMacP5);
     ASSERT_EQ(mac.size(), 1u);
     EXPECT_EQ(mac[0].value, kMacDown);
-    EXPECT_EQ(port_lines(s).back().level, 6);
-    EXPECT_EQ(port_lines(s).back().text, "Port5 Link Down");
+    EXPECT_EQ(port_lines().back().level, 6);
+    EXPECT_EQ(port_lines().back().text, "Port5 Link Down");
 }
 
 // A link change costs exactly the presence read, the link read and the MAC
@@ -172,40 +148,35 @@ struct Change {
 
 void PrintTo(const Change &c, std::ostream *os) { *os << c.name; }
 
-class LinkChangeAccesses : public ::testing::TestWithParam<Change> {};
+class LinkChangeAccesses : public FibreBoard, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(LinkChangeAccesses, DownThenUpExactly) {
     const Change &c = GetParam();
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    seat_module(s, module_with_rate(c.rate));
-    ASSERT_EQ(s.load(), 0);
-    cycles(s, 1);
-    ASSERT_TRUE(s.netdev_carrier("eth5"));
+    linked(c.rate);
     // Upper bits of register 31 are the chip's own; only the low four count.
     const uint16_t mode = static_cast<uint16_t>(0x8A50 | c.mode_bits);
     set_phy_reg(s, kFibrePhy, 31, mode);
 
     auto one_cycle = [&]() {
-        Recorder rec(s);
+        BusRecorder rec(s);
         cycles(s, 1);
-        std::vector<Acc> got = rec.all();
-        for (Acc &a : got)
+        std::vector<Access> got = rec.all();
+        for (Access &a : got)
             if (!a.write && a.bus == hw::BusKind::I2c) a.value = 0;  // presence: seated
         return got;
     };
-    const Acc presence = {hw::BusKind::I2c, false, kExpander, 0, 0};
+    const Access presence = {hw::BusKind::I2c, false, kExpander, 0, 0};
 
     set_fibre(s, false);
-    EXPECT_EQ(one_cycle(), (std::vector<Acc>{presence, mdio_r(kFibrePhy, 1, 0x0101),
+    EXPECT_EQ(one_cycle(), (std::vector<Access>{presence, mdio_r(kFibrePhy, 1, 0x0101),
                                              mdio_w(kSwitch, kMacP5, kMacDown)}));
-    EXPECT_FALSE(s.netdev_carrier("eth5"));
+    EXPECT_FALSE(carrier());
 
     set_fibre(s, true);
     EXPECT_EQ(one_cycle(),
-              (std::vector<Acc>{presence, mdio_r(kFibrePhy, 1, 0x0105),
+              (std::vector<Access>{presence, mdio_r(kFibrePhy, 1, 0x0105),
                                 mdio_r(kFibrePhy, 31, mode), mdio_w(kSwitch, kMacP5, c.mac_up)}));
-    EXPECT_TRUE(s.netdev_carrier("eth5"));
+    EXPECT_TRUE(carrier());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,34 +187,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The monitor sees levels once a second: a drop and a return between two
 // looks is no change.
-TEST(Monitor, FlapBetweenCyclesDoesNothing) {
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    seat_module(s, module_with_rate(hw::kSfpRate1G));
-    ASSERT_EQ(s.load(), 0);
-    cycles(s, 1);
-    const size_t lines = port_lines(s).size();
-    Recorder rec(s);
+TEST_F(Monitor, FlapBetweenCyclesDoesNothing) {
+    linked();
+    const size_t lines = port_lines().size();
+    BusRecorder rec(s);
     for (int i = 0; i < 3; ++i) {
         set_fibre(s, false);
         set_fibre(s, true);
         cycles(s, 1);
     }
     EXPECT_TRUE(rec.writes_to(kSwitch, kMacP5).empty());
-    EXPECT_TRUE(s.netdev_carrier("eth5"));
-    EXPECT_EQ(port_lines(s).size(), lines);
+    EXPECT_TRUE(carrier());
+    EXPECT_EQ(port_lines().size(), lines);
 }
 
 // Each fibre port costs one expander read and one PHY status read a cycle;
 // nothing else is touched while nothing changes (no switched ports here).
-TEST(Monitor, QuietCycleReadsPresenceThenLinkOnly) {
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    ASSERT_EQ(s.load(), 0);
+TEST_F(Monitor, QuietCycleReadsPresenceThenLinkOnly) {
+    load();
     settle(s);
-    Recorder rec(s);
+    BusRecorder rec(s);
     cycles(s, 2);
-    const std::vector<Acc> got = rec.all();
+    const std::vector<Access> got = rec.all();
     ASSERT_EQ(got.size(), 4u);
     for (size_t i = 0; i < got.size(); i += 2) {
         EXPECT_EQ(got[i].bus, hw::BusKind::I2c);
@@ -254,9 +219,9 @@ TEST(Monitor, QuietCycleReadsPresenceThenLinkOnly) {
     }
 }
 
-TEST(Monitor, BoardWithoutCageNeverPollsForModules) {
+TEST(BoardWithoutCage, MonitorNeverPollsForModules) {
     sim::Sim s(board(hw::Variant::K70));
-    Recorder rec(s);
+    BusRecorder rec(s);
     ASSERT_EQ(s.load(), 0);
     const size_t at_load = rec.all().size();
     cycles(s, 5);
@@ -267,14 +232,10 @@ TEST(Monitor, BoardWithoutCageNeverPollsForModules) {
 
 // Shutdown asks for the stop while the thread sleeps; it is answered as the
 // sleep ends, before the next cycle reaches the expander or a PHY.
-TEST(Monitor, StopDuringSleepIsAnsweredBeforeAnyAccess) {
-    sim::Sim s(board(hw::Variant::K71));
-    s.netdev_add("eth5", true);
-    seat_module(s, module_with_rate(hw::kSfpRate1G));
-    ASSERT_EQ(s.load(), 0);
-    cycles(s, 1);  // the next cycle would be a statistics one
+TEST_F(Monitor, StopDuringSleepIsAnsweredBeforeAnyAccess) {
+    linked();  // the next cycle would be a statistics one
     ASSERT_EQ(s.write(kRoot + "switch0/switched_ports", "6"), 1);
-    Recorder rec(s);
+    BusRecorder rec(s);
     ASSERT_EQ(s.unload(), 0);
     EXPECT_EQ(rec.count(hw::BusKind::I2c), 0u);
     EXPECT_TRUE(rec.mdio(kFibrePhy).empty());

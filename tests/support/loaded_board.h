@@ -1,6 +1,5 @@
-// A loaded module on a simulated board, and a recorder of the board-I/O
-// traffic (expander transfers, GPIO and SPI register accesses) that a test
-// switches on right before the step it checks.
+// A loaded module on a simulated board, and a recorder of its bus traffic
+// that a test switches on right before the step it checks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,32 +7,21 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "hw/board.h"
 #include "hw/board_controls.h"
 #include "sim/sim.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
-namespace boardctl {
-
-constexpr const char *kTree = "/sys/module/zorv_platform/";
-
-struct Recorder {
-    std::mutex mu;
-    std::vector<hw::Access> seen;
-    static void observe(void *ctx, const hw::Access &a) {
-        auto *r = static_cast<Recorder *>(ctx);
-        std::lock_guard<std::mutex> g(r->mu);
-        r->seen.push_back(a);
-    }
-};
+namespace zorv_test {
 
 // One line per access of the expander and the GPIO bank, in order:
 // "r2" / "w2=0x17" for expander registers, "rdir" / "wdir=0x00001000" /
 // "rdata" / "wdata=..." for the GPIO bank.
-inline std::string board_io(const std::vector<hw::Access> &seen) {
+inline std::string board_io(const std::vector<Access> &seen) {
     std::string out;
     char buf[48];
     for (const auto &a : seen) {
@@ -59,17 +47,15 @@ inline std::string board_io(const std::vector<hw::Access> &seen) {
 class Loaded : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (sim_) {
-            stop_recording();
-            sim_.reset();
-        }
+        rec_.reset();
+        sim_.reset();
     }
 
     // Powers the board; `before` runs on it before the module loads.
     void boot(hw::Variant v, const std::function<void(hw::Board &)> &before = nullptr) {
-        sim::BoardConfig c;
-        c.variant = v;
-        sim_ = std::make_unique<sim::Sim>(c);
+        rec_.reset();
+        sim_.reset();  // one live Sim per process
+        sim_ = std::make_unique<sim::Sim>(zorv_test::board(v));
         if (before) sim_->with_board(before);
         ASSERT_EQ(sim_->load(), 0);
         sim_->dmesg_clear();
@@ -78,25 +64,21 @@ protected:
     sim::Sim &sim() { return *sim_; }
     void board(const std::function<void(hw::Board &)> &fn) { sim_->with_board(fn); }
 
+    // Starts a fresh recording.
     void record() {
-        {
-            std::lock_guard<std::mutex> g(rec_.mu);
-            rec_.seen.clear();
-        }
-        sim_->with_board([this](hw::Board &b) { b.set_observer(&Recorder::observe, &rec_); });
+        rec_.reset();
+        rec_ = std::make_unique<BusRecorder>(*sim_);
     }
-    void stop_recording() {
-        sim_->with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
-    }
-    std::vector<hw::Access> recorded() {
-        stop_recording();
-        std::lock_guard<std::mutex> g(rec_.mu);
-        return rec_.seen;
+    // Ends the recording and hands over what it kept.
+    std::vector<Access> recorded() {
+        if (!rec_) return {};
+        rec_->stop();
+        return rec_->all();
     }
 
-    std::string cat(const std::string &file) { return sim_->cat(std::string(kTree) + file); }
+    std::string cat(const std::string &file) { return sim_->cat(kRoot + file); }
     long write(const std::string &file, const std::string &text) {
-        return sim_->write(std::string(kTree) + file, text);
+        return sim_->write(kRoot + file, text);
     }
 
     // Log lines without their level, in order.
@@ -107,7 +89,7 @@ protected:
     }
 
     std::unique_ptr<sim::Sim> sim_;
-    Recorder rec_;
+    std::unique_ptr<BusRecorder> rec_;
 };
 
-}  // namespace boardctl
+}  // namespace zorv_test

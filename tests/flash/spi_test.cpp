@@ -2,10 +2,10 @@
 // the registers, what the flash sees on the wire, and what they log.
 #include <cstring>
 
-#include "fixture.h"
+#include "support/loaded_board.h"
 #include "flash/spi_controller.h"
 
-namespace boardctl {
+namespace zorv_test {
 namespace {
 
 using hw::Variant;
@@ -54,7 +54,7 @@ protected:
     }
 
     // Values written to one register, in order.
-    static std::vector<uint32_t> writes_to(const std::vector<hw::Access> &seen, uint32_t addr) {
+    static std::vector<uint32_t> writes_to(const std::vector<Access> &seen, uint32_t addr) {
         std::vector<uint32_t> out;
         for (const auto &a : seen)
             if (a.bus == hw::BusKind::Mmio && a.write && a.reg == addr) out.push_back(a.value);
@@ -264,7 +264,7 @@ TEST_F(Spi, MoreBufferRead) {
 // the opcode and data 0 written outright, the counts in place before the
 // start, the pins taken before the controller is used and given back last.
 TEST_F(Spi, WriteSequences) {
-    auto names = [](const std::vector<hw::Access> &seen) {
+    auto names = [](const std::vector<Access> &seen) {
         std::vector<std::string> out;
         for (const auto &a : seen) {
             if (a.bus != hw::BusKind::Mmio || !a.write) continue;
@@ -413,55 +413,5 @@ TEST_F(Spi, BusyWaitPollsUntilIdle) {
     }
 }
 
-// The model's own wiring: the flash hears the clocks only while the pin
-// group is on its SPI function and master bit 29 selects it; otherwise the
-// bytes received read as all ones. A module that forgets either step reads
-// garbage.
-TEST(SpiModel, FlashHearsOnlyThroughTakenPinsAndChipSelect) {
-    const struct {
-        uint32_t pin_field;
-        uint32_t master;
-        bool heard;
-    } cases[] = {
-        {0, hw::kSpiMasterCsEnable, true},
-        {2, hw::kSpiMasterCsEnable, false},
-        {1, hw::kSpiMasterCsEnable, false},
-        {0, 0, false},
-    };
-    for (const auto &c : cases) {
-        auto b = std::make_unique<hw::Board>();
-        b->power_on(Variant::K71);
-        b->flash.set_id(0x112233);
-        b->pin_function = c.pin_field << hw::kPinSpiShift;
-        b->mmio_write(hw::kSpiBase + hw::kSpiMaster, c.master);
-        b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
-        b->mmio_write(hw::kSpiBase + hw::kSpiTrans, (3u << 4) | 1u);
-        b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
-        while (b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy) {
-        }
-        EXPECT_EQ(b->flash.transactions(), c.heard ? 1u : 0u);
-        EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), c.heard ? 0x00332211u : 0x00FFFFFFu);
-    }
-}
-
-// Received bytes reach the data registers only when busy clears, so reading
-// them early gives the old contents.
-TEST(SpiModel, DataArrivesWhenBusyClears) {
-    auto b = std::make_unique<hw::Board>();
-    b->power_on(Variant::K71);
-    b->flash.set_id(0x112233);
-    b->spi.set_busy_reads(2);
-    b->pin_function = 0;
-    b->mmio_write(hw::kSpiBase + hw::kSpiMaster, hw::kSpiMasterCsEnable);
-    b->mmio_write(hw::kSpiBase + hw::kSpiData0, 0xCAFEF00D);
-    b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
-    b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
-    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0xCAFEF00Du);
-    EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
-    EXPECT_NE(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
-    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy, 0u);
-    EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), 0x00332211u);
-}
-
 }  // namespace
-}  // namespace boardctl
+}  // namespace zorv_test

@@ -1,8 +1,8 @@
 // global/freset: the reset button on GPIO 12, active low.
 #include "core/port_table.h"
-#include "fixture.h"
+#include "support/loaded_board.h"
 
-namespace boardctl {
+namespace zorv_test {
 namespace {
 
 using hw::Variant;
@@ -83,4 +83,4 @@ TEST_F(Freset, PinOutOfReachReadsZero) {
 }
 
 }  // namespace
-}  // namespace boardctl
+}  // namespace zorv_test

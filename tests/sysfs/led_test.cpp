@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 constexpr uint32_t kMode = 0x7d04, kDir = 0x7d10, kOutEn = 0x7d14, kLevel = 0x7d18;
 constexpr uint32_t kBit = 1u << 16;  // first LED of switch port 4
@@ -21,7 +22,7 @@ constexpr uint32_t kClearPattern = 0x5A5A5A5A & ~kBit;
 
 struct LedCase {
     const char *text;
-    std::vector<Acc> want;  // in order, from the registers below
+    std::vector<Access> want;  // in order, from the registers below
 };
 
 // Mode register starts with the bit set (PHY-driven), the three output
@@ -33,7 +34,7 @@ void preset(sim::Sim &s) {
     set_switch_reg(s, kLevel, kClearPattern);
 }
 
-std::vector<Acc> output_mode(bool high) {
+std::vector<Access> output_mode(bool high) {
     return {mdio_r(kSwitch, kMode, kSetPattern),    mdio_w(kSwitch, kMode, kSetPattern & ~kBit),
             mdio_r(kSwitch, kDir, kClearPattern),   mdio_w(kSwitch, kDir, kClearPattern | kBit),
             mdio_r(kSwitch, kOutEn, kClearPattern), mdio_w(kSwitch, kOutEn, kClearPattern | kBit),
@@ -62,9 +63,9 @@ protected:
         ASSERT_EQ(s.load(), 0);
         settle(s);
     }
-    std::vector<Acc> write_and_record(const std::string &file, const char *text) {
+    std::vector<Access> write_and_record(const std::string &file, const char *text) {
         preset(s);
-        Recorder rec(s);
+        BusRecorder rec(s);
         EXPECT_EQ(s.write(kRoot + file, text), static_cast<long>(std::strlen(text)));
         return rec.mdio(kSwitch);
     }

@@ -1,5 +1,5 @@
-// The board I/O primitives and the fibre PHY mode set-up, called directly,
-// with the board's buses watched access by access.
+// The board I/O primitives, called directly, with the board's buses watched
+// access by access.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,30 +7,16 @@
 
 #include "boardio/expander.h"
 #include "boardio/gpio.h"
-#include "bus_recorder.h"
-#include "monitor/fibre_mode.h"
 #include "sim/sim.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
 using hw::BusKind;
-using zorv_test::BusRecorder;
+using namespace zorv_test;
 
-constexpr uint32_t kDir = 0xBE000600;
-constexpr uint32_t kData = 0xBE000620;
-
-struct Access {
-    bool write;
-    uint32_t reg;
-    uint32_t value;
-    bool operator==(const Access &o) const {
-        return write == o.write && reg == o.reg && value == o.value;
-    }
-};
-
-std::ostream &operator<<(std::ostream &os, const Access &a) {
-    return os << (a.write ? "W " : "R ") << std::hex << a.reg << "=" << a.value << std::dec;
-}
+constexpr uint32_t kDir = hw::kMmioGpioDirection;
+constexpr uint32_t kData = hw::kMmioGpioData;
 
 class Primitives : public ::testing::Test {
 protected:
@@ -46,25 +32,9 @@ protected:
     // The MMIO accesses `fn` makes.
     template <typename Fn>
     std::vector<Access> mmio_of(Fn fn) {
-        std::vector<Access> out;
-        std::mutex m;
-        struct Ctx {
-            std::vector<Access> *out;
-            std::mutex *m;
-        } ctx{&out, &m};
-        s.with_board([&](hw::Board &b) {
-            b.set_observer(
-                [](void *c, const hw::Access &a) {
-                    if (a.bus != BusKind::Mmio) return;
-                    auto *x = static_cast<Ctx *>(c);
-                    std::lock_guard<std::mutex> g(*x->m);
-                    x->out->push_back({a.write, a.reg, a.value});
-                },
-                &ctx);
-        });
+        BusRecorder rec(s);
         fn();
-        s.with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
-        return out;
+        return rec.on(BusKind::Mmio);
     }
 
     sim::Sim s;  // k71
@@ -76,14 +46,14 @@ TEST_F(Primitives, GpioOutputSetsDirectionThenLevel) {
     // Data reads the latch on outputs (pin 4 high, pin 9 not yet driven) and
     // the pull-ups elsewhere, except pin 12, held low outside.
     const uint32_t data_read = 0xFFFFFFFF & ~(1u << 12) & ~(1u << 9);
-    const std::vector<Access> want_high = {
-        {false, kDir, 0x10}, {true, kDir, 0x210}, {false, kData, data_read},
-        {true, kData, data_read | (1u << 9)}};
+    const std::vector<Access> want_high = {mmio_r(kDir, 0x10), mmio_w(kDir, 0x210),
+                                           mmio_r(kData, data_read),
+                                           mmio_w(kData, data_read | (1u << 9))};
     EXPECT_EQ(high, want_high);
 
     const auto low = mmio_of([] { zorv::plat_gpio_output(4, 0); });
     ASSERT_EQ(low.size(), 4u);
-    EXPECT_EQ(low[1], (Access{true, kDir, 0x210}));
+    EXPECT_EQ(low[1], mmio_w(kDir, 0x210));
     EXPECT_EQ(low[3].value & (1u << 4), 0u);
     EXPECT_EQ(low[3].value & (1u << 9), 1u << 9) << "pin 9's level was lost";
 }
@@ -94,7 +64,7 @@ TEST_F(Primitives, GpioInputMakesThePinAnInputAndReadsIt) {
     const auto acc = mmio_of([&] { level = zorv::plat_gpio_input(12); });
     EXPECT_EQ(level, 0u);
     ASSERT_EQ(acc.size(), 3u);
-    EXPECT_EQ(acc[1], (Access{true, kDir, 0x10}));
+    EXPECT_EQ(acc[1], mmio_w(kDir, 0x10));
     EXPECT_FALSE(acc[2].write);
     EXPECT_EQ(acc[2].reg, kData);
 
@@ -136,41 +106,7 @@ TEST_F(Primitives, ExpanderRegistersAtItsAddress) {
     EXPECT_EQ(zorv::plat_exp_read(zorv::kExpInput1) & 0x10, 0x10);
     const auto writes = rec.writes_off_switch();
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0], (zorv_test::Write{BusKind::I2c, 0x25, 2, 0x15}));
-}
-
-// Both modes: register 31's low four bits replaced (the rest kept), then the
-// fixed control word; the line only when asked for, and before the writes.
-TEST_F(Primitives, FibreModes) {
-    const struct {
-        zorv::fibre_mode mode;
-        bool log;
-        uint32_t reg31;
-        uint32_t reg0;
-        const char *line;
-    } rows[] = {
-        {zorv::FIBRE_MODE_1000, false, 0x8A12, 0x0140, nullptr},
-        {zorv::FIBRE_MODE_1000, true, 0x8A12, 0x0140, "SFP set to 1000 Mbps Full duplex"},
-        {zorv::FIBRE_MODE_100, false, 0x8A16, 0x2100, nullptr},
-        {zorv::FIBRE_MODE_100, true, 0x8A16, 0x2100, "SFP set to 100 Mbps Full duplex"},
-    };
-    for (const auto &r : rows) {
-        s.with_board([](hw::Board &b) { b.fibre.write(31, 0x8A1F); });
-        s.dmesg_clear();
-        BusRecorder rec(s);
-        zorv::sfp_set_fibre_mode(5, r.mode, r.log);
-        const std::vector<zorv_test::Write> want = {{BusKind::Mdio, 7, 31, r.reg31},
-                                                    {BusKind::Mdio, 7, 0, r.reg0}};
-        EXPECT_EQ(rec.writes_off_switch(), want);
-        const auto log = s.dmesg();
-        if (r.line == nullptr) {
-            EXPECT_TRUE(log.empty());
-        } else {
-            ASSERT_EQ(log.size(), 1u);
-            EXPECT_EQ(log[0].text, r.line);
-            EXPECT_EQ(log[0].level, -1);
-        }
-    }
+    EXPECT_EQ(writes[0], zorv_test::i2c_w(0x25, 2, 0x15));
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 const std::vector<uint32_t> kCopperRefresh = {0, 1, 4, 5, 9, 10};
 const std::vector<uint32_t> kFibreRefresh = {0, 17};
@@ -79,7 +80,7 @@ TEST_P(CopperResolution, FilesShowWhatTheRegistersResolveTo) {
         phy.write(hw::kMiiBmcr, c.bmcr);
         if (c.partner) phy.plug_partner(c.partner);
     });
-    Recorder rec(s);
+    BusRecorder rec(s);
     const Link got = read_link(s, "eth2");
     EXPECT_EQ(got.carrier, c.want.carrier);
     EXPECT_EQ(got.autoneg, c.want.autoneg);
@@ -116,7 +117,7 @@ TEST_P(FibreSpeedCodes, StatusRegisterDecides) {
     sim::Sim s(board(hw::Variant::K71));
     ASSERT_EQ(s.load(), 0);
     s.with_board([&](hw::Board &b) { b.fibre.inject_status(c.status); });
-    Recorder rec(s);
+    BusRecorder rec(s);
     const Link got = read_link(s, "eth5");
     EXPECT_EQ(got.carrier, c.want.carrier);
     EXPECT_EQ(got.autoneg, c.want.autoneg);  // start-up leaves the fibre PHY forced
@@ -150,7 +151,7 @@ TEST(LinkCache, OneSetOfReadsPerWindowAcrossTheFourFiles) {
     sim::Sim s(board(hw::Variant::K71));
     ASSERT_EQ(s.load(), 0);
     s.with_board([](hw::Board &b) { b.copper[0].plug_partner(hw::kAbilityAll); });
-    Recorder rec(s);
+    BusRecorder rec(s);
     EXPECT_EQ(s.cat(kRoot + "eth0/speed"), "1000\n");
     s.tick(10);
     read_link(s, "eth0");
@@ -189,7 +190,7 @@ TEST(LinkCache, SfpPresentReadRefreshesAnExpiredCache) {
     sim::Sim s(board(hw::Variant::K71));
     ASSERT_EQ(s.load(), 0);
     settle(s);
-    Recorder rec(s);
+    BusRecorder rec(s);
     EXPECT_EQ(s.cat(kRoot + "eth5/sfp_present"), "0\n");
     EXPECT_EQ(s.cat(kRoot + "eth5/speed"), "10\n");
     EXPECT_EQ(rec.reads_of(kFibrePhy), kFibreRefresh);
@@ -210,7 +211,7 @@ TEST_P(JiffiesWrap, CacheNeitherFreezesNorEndsEarly) {
     s.set_jiffies(GetParam());
     ASSERT_EQ(s.load(), 0);
     s.with_board([](hw::Board &b) { b.copper[0].plug_partner(hw::kAbilityAll); });
-    Recorder rec(s);
+    BusRecorder rec(s);
     EXPECT_EQ(s.cat(kRoot + "eth0/carrier"), "1\n");
     EXPECT_EQ(rec.reads_of(0), kCopperRefresh);
 

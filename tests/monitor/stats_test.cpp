@@ -5,11 +5,12 @@
 
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 using hw::MibCounter;
 
 uint64_t eth_calls(sim::Sim &s) {
@@ -26,8 +27,34 @@ std::vector<hw::EthStatsCall> eth_log(sim::Sim &s) {
     return out;
 }
 
+// A report's port and its four counts, the rest of the call aside.
+struct Report {
+    uint32_t port, rx_frames, rx_octets, tx_frames, tx_octets;
+    bool operator==(const Report &o) const {
+        return port == o.port && rx_frames == o.rx_frames && rx_octets == o.rx_octets &&
+               tx_frames == o.tx_frames && tx_octets == o.tx_octets;
+    }
+};
+
+void PrintTo(const Report &r, std::ostream *os) {
+    *os << "port " << r.port << " rx " << r.rx_frames << "/" << r.rx_octets << " tx "
+        << r.tx_frames << "/" << r.tx_octets;
+}
+
+std::vector<Report> reports(sim::Sim &s) {
+    std::vector<Report> out;
+    for (const hw::EthStatsCall &c : eth_log(s))
+        out.push_back({c.port, c.rx_frames, c.rx_octets, c.tx_frames, c.tx_octets});
+    return out;
+}
+
 void set_counter(sim::Sim &s, uint32_t port, MibCounter c, uint64_t v) {
     s.with_board([&](hw::Board &b) { b.sw.mib.set_counter(port, c, v); });
+}
+
+// Frames with 100 octets each, both ways.
+void traffic(sim::Sim &s, uint32_t port, uint32_t rx, uint32_t tx) {
+    s.with_board([&](hw::Board &b) { b.sw.mib.add_traffic(port, rx, rx * 100u, tx, tx * 100u); });
 }
 
 class Stats : public ::testing::TestWithParam<hw::Variant> {
@@ -44,7 +71,7 @@ protected:
         s.with_board([](hw::Board &b) { b.eth.clear(); });
     }
     sim::Sim s{board(GetParam())};
-    Recorder rec{s};
+    BusRecorder rec{s};
 };
 
 TEST_P(Stats, NoSwitchedPortsNoReportAndNoCounterControl) {
@@ -75,7 +102,7 @@ TEST_P(Stats, ExactSwitchSequence) {
     for (uint32_t port : {0u, 2u})
         for (uint32_t off : {0x08u, 0x0Cu, 0x10u, 0x48u, 0x68u, 0x6Cu, 0x70u, 0xA8u})
             want_regs.push_back(0x4000 + 0x100 * port + off);
-    const std::vector<Acc> got = rec.mdio(kSwitch);
+    const std::vector<Access> got = rec.mdio(kSwitch);
     ASSERT_EQ(got.size(), want_regs.size() + 2);
     for (size_t i = 0; i < want_regs.size(); ++i) {
         EXPECT_FALSE(got[i].write) << i;
@@ -124,16 +151,33 @@ TEST_P(Stats, EachReportCoversTheTrafficSinceThePrevious) {
         b.sw.mib.add_traffic(1, 7, 700, 3, 300);
     });
     cycles(s, 2);
-    const std::vector<hw::EthStatsCall> calls = eth_log(s);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rx_frames, 100u);
-    EXPECT_EQ(calls[0].rx_octets, 6400u);
-    EXPECT_EQ(calls[0].tx_frames, 50u);
-    EXPECT_EQ(calls[0].tx_octets, 3200u);
-    EXPECT_EQ(calls[1].rx_frames, 7u);
-    EXPECT_EQ(calls[1].rx_octets, 700u);
-    EXPECT_EQ(calls[1].tx_frames, 3u);
-    EXPECT_EQ(calls[1].tx_octets, 300u);
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 100, 6400, 50, 3200}, {1, 7, 700, 3, 300}}));
+}
+
+// The store restarts the counters, so traffic from before it is never
+// reported. Each report covers every switched port in increasing order, one
+// without traffic included, and no port outside the mask.
+TEST_P(Stats, ReportsHoldTheSwitchedPortsTrafficSinceTheStore) {
+    traffic(s, 1, 10, 20);  // before the change: dropped by the restart
+    switch_ports("6");
+    traffic(s, 1, 5, 7);
+    traffic(s, 2, 3, 4);
+    traffic(s, 0, 9, 9);  // not switched: never reported
+
+    cycles(s, 1);
+    EXPECT_TRUE(eth_log(s).empty());
+
+    cycles(s, 1);
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 5, 500, 7, 700}, {2, 3, 300, 4, 400}}));
+
+    traffic(s, 2, 1, 1);
+    cycles(s, 1);
+    EXPECT_EQ(2u, eth_log(s).size());
+    cycles(s, 1);  // only what came since the last report
+    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 5, 500, 7, 700},
+                                               {2, 3, 300, 4, 400},
+                                               {1, 0, 0, 0, 0},
+                                               {2, 1, 100, 1, 100}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Stats, ::testing::Values(hw::Variant::K70, hw::Variant::K71),

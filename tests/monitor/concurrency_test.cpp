@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 // Two modules that differ in every field, so a torn copy shows in any line.
 const hw::SfpModuleFields kModuleA = {"ALPHA PHOTONICS", {0x00, 0x11, 0x22}, "AP-1000-SX-LC",

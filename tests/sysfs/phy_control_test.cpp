@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ports_fixture.h"
+#include "support/board.h"
+#include "support/bus_recorder.h"
 
 namespace {
 
-using namespace ports_test;
+using namespace zorv_test;
 
 const std::vector<uint32_t> kCopperRefresh = {0, 1, 4, 5, 9, 10};
 
@@ -35,18 +36,18 @@ TEST_F(PhyControl, PowerLooksAtTheFirstCharacterOnly) {
         // Start from the opposite state, with other bits that must survive.
         const uint16_t before = c.down ? 0x3100 : 0x3900;
         set_phy_reg(s, 3, 0, before);
-        Recorder rec(s);
+        BusRecorder rec(s);
         EXPECT_EQ(s.write(kRoot + "eth3/power", c.text), static_cast<long>(strlen(c.text)));
         const uint16_t after = c.down ? 0x3900 : 0x3100;
-        EXPECT_EQ(rec.mdio(3), (std::vector<Acc>{mdio_r(3, 0, before), mdio_w(3, 0, after)}));
+        EXPECT_EQ(rec.mdio(3), (std::vector<Access>{mdio_r(3, 0, before), mdio_w(3, 0, after)}));
     }
 }
 
 TEST_F(PhyControl, PowerReachesTheFibrePhyToo) {
-    Recorder rec(s);
+    BusRecorder rec(s);
     ASSERT_EQ(s.write(kRoot + "eth5/power", "0"), 1);
     EXPECT_EQ(rec.mdio(kFibrePhy),
-              (std::vector<Acc>{mdio_r(kFibrePhy, 0, 0x0140), mdio_w(kFibrePhy, 0, 0x0940)}));
+              (std::vector<Access>{mdio_r(kFibrePhy, 0, 0x0140), mdio_w(kFibrePhy, 0, 0x0940)}));
 }
 
 // A powered-down PHY loses its link; power does not touch the cache, so the
@@ -94,25 +95,18 @@ void PrintTo(const Sda &c, std::ostream *os) {
     *os << '"' << c.text << "\" on 0x" << std::hex << c.before << std::dec;
 }
 
-class ChangeSda : public ::testing::TestWithParam<Sda> {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(s.load(), 0);
-        settle(s);
-    }
-    sim::Sim s{board(hw::Variant::K71)};
-};
+class ChangeSda : public PhyControl, public ::testing::WithParamInterface<Sda> {};
 
 // The refresh reads, one more read of register 0, then the write (or none).
 TEST_P(ChangeSda, RegisterZeroSequence) {
     const Sda &c = GetParam();
     set_phy_reg(s, 4, 0, c.before);
-    Recorder rec(s);
+    BusRecorder rec(s);
     EXPECT_EQ(s.write(kRoot + "eth4/change_sda", c.text), static_cast<long>(strlen(c.text)));
     std::vector<uint32_t> reads = kCopperRefresh;
     reads.push_back(0);
     EXPECT_EQ(rec.reads_of(4), reads);
-    const std::vector<Acc> writes = rec.writes_to(4, 0);
+    const std::vector<Access> writes = rec.writes_to(4, 0);
     if (c.after < 0) {
         EXPECT_TRUE(writes.empty());
     } else {
@@ -125,7 +119,7 @@ TEST_P(ChangeSda, RegisterZeroSequence) {
 INSTANTIATE_TEST_SUITE_P(Values, ChangeSda, ::testing::ValuesIn(kSdaCases));
 
 TEST_F(PhyControl, ChangeSdaOnTheFibrePortTouchesNothing) {
-    Recorder rec(s);
+    BusRecorder rec(s);
     for (const char *text : {"1", "0", "25616", "256016", "x"}) {
         EXPECT_EQ(s.write(kRoot + "eth5/change_sda", text), static_cast<long>(strlen(text)));
     }
@@ -138,7 +132,7 @@ TEST_F(PhyControl, ChangeSdaOnTheFibrePortTouchesNothing) {
 TEST_F(PhyControl, NextReadAfterChangeSdaRefreshes) {
     s.with_board([](hw::Board &b) { b.copper[0].plug_partner(hw::kAbilityAll); });
     EXPECT_EQ(s.cat(kRoot + "eth0/speed"), "1000\n");
-    Recorder rec(s);
+    BusRecorder rec(s);
     ASSERT_EQ(s.write(kRoot + "eth0/change_sda", "25616"), 5);
     rec.clear();
     s.tick(10);

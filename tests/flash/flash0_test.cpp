@@ -2,18 +2,17 @@
 // buffers in the simulated 32-bit user memory.
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <thread>
 
-#include "fixture.h"
+#include "support/loaded_board.h"
 #include "flash/flash_device.h"
 #include "flash/flash_read.h"
 #include "platform/errno.h"
 #include "platform/host.h"
 #include "platform/kernel.h"
 
-namespace boardctl {
+namespace zorv_test {
 namespace {
 
 using hw::Variant;
@@ -132,26 +131,51 @@ TEST_F(Flash0, GetIdIsTheJedecReadId) {
     });
 }
 
-TEST_F(Flash0, GetIdFailure) {
+// A read that fails answers status 1 and copies nothing: no chip, an id no
+// chip would answer, a record without "SFDP" at its start (the record read's
+// result 0), a controller that never finishes, and a record read that ends
+// after the first of its two 32-byte pieces (result -1: only part of the
+// record came in).
+TEST_F(Flash0, FailedReadsReportStatusOneAndCopyNothing) {
+    using zorv::FLASH_CMD_GET_DATA;
+    using zorv::FLASH_CMD_GET_ID;
     const struct {
         const char *what;
+        unsigned cmd;
         void (*wire)(hw::Board &);
         int fail_lines;
+        uint32_t transactions;  // that reached the chip
     } cases[] = {
-        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }, 0},
-        {"id 0", [](hw::Board &b) { b.flash.set_id(0); }, 0},
-        {"id all ones", [](hw::Board &b) { b.flash.set_id(0xFFFFFF); }, 0},
-        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }, 2},
+        {"id: no chip", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_present(false); }, 0, 0},
+        {"id: id 0", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_id(0); }, 0, 1},
+        {"id: id all ones", FLASH_CMD_GET_ID, [](hw::Board &b) { b.flash.set_id(0xFFFFFF); }, 0, 1},
+        {"id: controller stuck", FLASH_CMD_GET_ID, [](hw::Board &b) { b.spi.set_stuck(true); }, 2,
+         0},
+        {"data: chip without SFDP", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.flash.set_sfdp_supported(false); }, 0, 2},
+        {"data: erased table", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.fill_sfdp(0xFF); },
+         0, 2},
+        {"data: wrong signature", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); },
+         0, 2},
+        {"data: no chip", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.set_present(false); }, 0,
+         0},
+        {"data: controller stuck", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.spi.set_stuck(true); },
+         2, 0},
+        {"data: stuck on the second piece", FLASH_CMD_GET_DATA,
+         [](hw::Board &b) { b.spi.stick_at_start(2); }, 1, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         rewire(c.wire);
-        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_ID), 0);
+        EXPECT_EQ(ioctl(c.cmd), 0);
         const Record r = record();
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.reserved, kReservedPreset);
         EXPECT_EQ(r.id_buf, page_ + kIdAt);
         EXPECT_EQ(id_buf(), canaries());
+        EXPECT_EQ(data_buf(), canaries());
+        EXPECT_EQ(flash_transactions(), c.transactions);
         EXPECT_EQ(log(), std::vector<std::string>(c.fail_lines, "bbu_spic_busy_wait: fail "));
     }
 }
@@ -174,28 +198,6 @@ TEST_F(Flash0, GetDataWithTheDefaultTable) {
     EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
     EXPECT_EQ(record().status, 0);
     EXPECT_EQ(data_buf(), with_prefix(sfdp(64)));
-}
-
-// No "SFDP" at the start: the record read counts as failed (result 0).
-TEST_F(Flash0, GetDataFailure) {
-    const struct {
-        const char *what;
-        void (*wire)(hw::Board &);
-    } cases[] = {
-        {"erased table", [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }},
-        {"wrong signature", [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }},
-        {"no chip", [](hw::Board &b) { b.flash.set_present(false); }},
-        {"controller stuck", [](hw::Board &b) { b.spi.set_stuck(true); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        rewire(c.wire);
-        EXPECT_EQ(ioctl(zorv::FLASH_CMD_GET_DATA), 0);
-        const Record r = record();
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.reserved, kReservedPreset);
-        EXPECT_EQ(data_buf(), canaries());
-    }
 }
 
 // A controller that hangs after a good read still holds that read's last
@@ -304,16 +306,6 @@ TEST_F(Flash0, RecordReadFillsTheStartOfTheBuffer) {
     }
 }
 
-// The ioctl's test of the record read's result: 1 to 64 bytes is a success.
-TEST(Flash0Result, OneTo64BytesIsSuccess) {
-    const struct {
-        int32_t n;
-        bool ok;
-    } cases[] = {{INT32_MIN, false}, {-64, false}, {-1, false}, {0, false}, {1, true},  {2, true},
-                 {32, true},         {63, true},   {64, true},  {65, false}, {66, false}, {INT32_MAX, false}};
-    for (const auto &c : cases) EXPECT_EQ(zorv::flash_record_result_ok(c.n), c.ok) << c.n;
-}
-
 // Several processes at once: the reads take turns on the controller, so
 // every answer is whole. Each thread has its own record and buffers.
 TEST_F(Flash0, ConcurrentCallsAreSerialised) {
@@ -396,4 +388,4 @@ TEST_F(Flash0, ReadsWaitForTheSharedControllerLock) {
 }
 
 }  // namespace
-}  // namespace boardctl
+}  // namespace zorv_test

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/port_table.h"
-#include "fixture.h"
+#include "support/loaded_board.h"
 
-namespace boardctl {
+namespace zorv_test {
 namespace {
 
 using hw::LineDrive;
@@ -188,4 +188,4 @@ TEST_F(Poe, PortsShareTheOutputRegister) {
 }
 
 }  // namespace
-}  // namespace boardctl
+}  // namespace zorv_test

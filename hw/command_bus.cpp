@@ -35,8 +35,13 @@ int cmd_bus(const CommandCall &c) {
         c.out.padded(bus_name(static_cast<BusKind>(i)), 5).put(' ');
         c.out.dec(n.reads[i], 8).put(' ').dec(n.writes[i], 8).put(' ').ns(n.time_ns[i]).put('\n');
     }
-    c.out.put("busy delay: ").ns(c.shell.host().busy_delay_ns()).put('\n');
-    c.out.put("longest irq-off span: ").ns(c.shell.host().longest_irq_off_ns()).put('\n');
+    CommandHost &h = c.shell.host();
+    if (!h.sees_delays()) {
+        c.out.put("busy delay: not seen by the board\nlongest irq-off span: not seen by the board\n");
+        return kStatusOk;
+    }
+    c.out.put("busy delay: ").ns(h.busy_delay_ns()).put('\n');
+    c.out.put("longest irq-off span: ").ns(h.longest_irq_off_ns()).put('\n');
     return kStatusOk;
 }
 

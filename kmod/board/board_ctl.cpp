@@ -16,8 +16,10 @@
 //                 module and its thread make (the commands' own accesses are
 //                 not traced, as in the console)
 //   trace take    answers the lines kept since the last take, oldest first,
-//                 and forgets them; when the buffer filled up, a last line
-//                 tells how many accesses were not kept
+//                 as many as one answer holds (256 KiB), and forgets them:
+//                 take again until the answer is empty. Once all is taken,
+//                 a last line tells how many accesses the 4 MiB buffer had
+//                 no room for, if any.
 //   trace         answers "trace on" or "trace off"
 
 #include "kmod/board/board_model.h"
@@ -56,22 +58,44 @@ public:
     const char *error_text(long negative_errno) override { return zb_error_text(negative_errno); }
 };
 
-// The trace: lines appended by the board's observer under the bus lock.
-constexpr hw::size_t kTraceSize = 256 * 1024;
+// The trace: lines appended by the board's observer under the bus lock,
+// handed out from trace_read on; the space is reused once all is taken.
+// Start-up alone makes some 20000 accesses, about 1 MB of lines.
+constexpr hw::size_t kTraceSize = 4 * 1024 * 1024;
 char trace_text[kTraceSize];
-hw::TextBuffer *trace_buf;
+hw::size_t trace_len;
+hw::size_t trace_read;
 bool tracing;
 bool commands_on_board;  // the control commands' own accesses: not traced
 hw::u64 trace_dropped;
-constexpr hw::size_t kLongestLine = 64;
 
 void trace_access(void *, const hw::Access &a) {
     if (!tracing || commands_on_board) return;
-    if (trace_buf->length() + kLongestLine >= kTraceSize) {
+    hw::TextBuffer line(trace_text + trace_len, kTraceSize - trace_len);
+    hw::put_access_line(line, a);
+    if (line.truncated()) {
+        trace_text[trace_len] = 0;
         ++trace_dropped;
         return;
     }
-    hw::put_access_line(*trace_buf, a);
+    trace_len += line.length();
+}
+
+// Whole lines from trace_read on, as many as out has room for.
+void trace_take(hw::TextBuffer &out) {
+    while (trace_read < trace_len) {
+        hw::size_t end = trace_read;
+        while (end < trace_len && trace_text[end] != '\n') ++end;
+        hw::size_t n = end + 1 - trace_read;
+        if (n > out.room()) return;
+        for (hw::size_t i = 0; i < n; ++i) out.put(trace_text[trace_read + i]);
+        trace_read += n;
+    }
+    trace_len = trace_read = 0;
+    if (trace_dropped) {
+        out.put("trace: ").dec(trace_dropped).put(" accesses not kept (buffer full)\n");
+        trace_dropped = 0;
+    }
 }
 
 void KernelHost::with_board(BoardFn fn, void *ctx) {
@@ -85,7 +109,6 @@ void KernelHost::with_board(BoardFn fn, void *ctx) {
 
 alignas(KernelHost) unsigned char host_storage[sizeof(KernelHost)];
 alignas(hw::CommandShell) unsigned char shell_storage[sizeof(hw::CommandShell)];
-alignas(hw::TextBuffer) unsigned char trace_buf_storage[sizeof(hw::TextBuffer)];
 hw::CommandShell *shell;
 
 bool same(const char *a, const char *b) {
@@ -107,10 +130,7 @@ int trace_command(int argc, const char *const *argv, hw::TextBuffer &out, hw::Te
     }
     if (argc == 2 && same(argv[1], "take")) {
         zb_lock_bus(&flags);
-        out.put(trace_buf->text());
-        if (trace_dropped) out.put("trace: ").dec(trace_dropped).put(" accesses not kept (buffer full)\n");
-        trace_buf->clear();
-        trace_dropped = 0;
+        trace_take(out);
         zb_unlock_bus(flags);
         return hw::kStatusOk;
     }
@@ -124,7 +144,6 @@ void zb_ctl_init(hw::Board &board) {
     if (!shell) {
         KernelHost *host = new (host_storage) KernelHost(board);
         shell = new (shell_storage) hw::CommandShell(*host);
-        trace_buf = new (trace_buf_storage) hw::TextBuffer(trace_text, sizeof trace_text);
     }
     board.set_observer(trace_access, nullptr);
 }

@@ -37,6 +37,12 @@ trace: mmio write 0xbe000600 <- 0x00000080
 trace: mmio read  0xbe000620 -> 0xffffff7f
 trace: mmio write 0xbe000620 <- 0xffffff7f
 trace: mdio read  7 0x1f -> 0x0000"
+# One answer holds a part of start-up's trace; taking again hands out the rest.
+while hw trace take > /tmp/more && [ -s /tmp/more ]; do cat /tmp/more >> /tmp/trace; done
+lines=$(wc -l < /tmp/trace)
+# The console traces 20559 accesses for a k71 start-up; its thread may add a cycle.
+check_true "all of start-up traced ($lines lines), none lost" [ "$lines" -ge 20559 ]
+check "no line lost" "$(grep -c 'not kept' /tmp/trace)" 0
 check "a take forgets what it handed out" "$(hw trace take)" ""
 # Start-up alone makes 16415 MDIO reads on k71; its thread may add a cycle.
 reads=$(hw bus | awk '$1 == "mdio" { print $2 }')

@@ -27,7 +27,9 @@ int trace(Console &c, const CommandLine &line) {
     return 0;
 }
 
-int hw_command(Console &c, const CommandLine &line) {
+}  // namespace
+
+int run_hw_command(Console &c, const CommandLine &line) {
     std::vector<const char *> argv;
     for (size_t i = 1; i < line.words.size(); ++i) argv.push_back(line.words[i].c_str());
     static std::vector<char> answer(kAnswerSize);
@@ -44,13 +46,11 @@ int hw_command(Console &c, const CommandLine &line) {
     return status;
 }
 
-}  // namespace
-
 void register_hw_commands(Console &c) {
     c.add({"trace", "on|off", "print every bus access as it happens", trace});
     for (size_t i = 0; i < hw::kHwCommandCount; ++i) {
         const hw::CommandInfo &info = hw::kHwCommands[i];
-        c.add({std::string("hw ") + info.name, info.usage, info.brief, hw_command});
+        c.add({std::string("hw ") + info.name, info.usage, info.brief, run_hw_command});
     }
 }
 

@@ -115,11 +115,8 @@ int Console::run(const CommandLine &line) {
     }
     auto it = index_.find(name);
     if (it == index_.end()) {
-        if (name == "hw")
-            err(line.words.size() > 1 ? "hw: " + line.words[1] + ": unknown hardware command (try help)"
-                                      : "hw: which part of the board? (try help)");
-        else
-            err("sh: " + name + ": not found");
+        if (name == "hw") return run_hw_command(*this, line);  // it has its own words for this
+        err("sh: " + name + ": not found");
         return 127;
     }
     const Command &cmd = table_[it->second];

@@ -87,6 +87,8 @@ void register_module_commands(Console &c);
 void register_fs_commands(Console &c);
 void register_time_commands(Console &c);
 void register_hw_commands(Console &c);  // trace and the hw commands
+// A line beginning with "hw", run by the board models' command language.
+int run_hw_command(Console &c, const CommandLine &line);
 void register_boardctl_commands(Console &c);
 void register_help_commands(Console &c);
 

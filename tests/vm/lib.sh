@@ -41,14 +41,13 @@ sleep() {
 	return $_st
 }
 
-# The console's "hw" commands, run by the board model.
+# The console's "hw" commands, run by the board model: its answer, its
+# error text and its status, as the console gives them.
 hw() {
-	if echo "$*" > $CTL 2>/dev/null; then
-		run_tool cat $CTL
-	else
-		run_tool cat $CTL >&2
-		return 1
-	fi
+	echo "$*" > $CTL 2>/dev/null
+	run_tool cat $CTL
+	run_tool cat /proc/zorv_board/err >&2
+	return "$(must_run cat /proc/zorv_board/status)"
 }
 
 unload_all() {

@@ -94,6 +94,7 @@ void register_bus_commands(Console &c);
 void register_port_commands(Console &c);
 void register_switch_commands(Console &c);
 void register_boardctl_commands(Console &c);
+void register_zorvctl_command(Console &c);
 void register_help_commands(Console &c);
 
 }  // namespace console

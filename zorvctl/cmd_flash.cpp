@@ -49,10 +49,10 @@ int cmd_flash(Ctx &c, int argc, const char *const *argv) {
         c.file.add(c.opt.dev);
         c.msg.add(c.opt.dev);
         if (arg.status == kStatusFailed) {
-            c.msg.add(": the flash could not be read (status 1)");
+            c.msg.add(": the flash could not be read: status 1");
             c.cause.add("the SPI controller stayed busy or the flash did not answer; see the kernel log");
         } else {
-            c.msg.add(": the driver did not answer the command (status 0x").hex(arg.status, 8).add(")");
+            c.msg.add(": the driver did not answer the command: status 0x").hex(arg.status, 8);
             c.cause.add("is this the flash0 device?");
         }
     } while (false);

@@ -56,11 +56,15 @@ int cmd_led(Ctx &c, int argc, const char *const *argv) {
             break;
         }
         const char *path;
+        target = argv[1];
         if (str_eq(argv[1], "last")) {
             path = c.tree_path("global/last_led");
         } else {
             unsigned port;
-            if (!c.port_arg(argv[1], port)) break;
+            if (!c.port_arg(argv[1], port)) {
+                target = nullptr;
+                break;
+            }
             // Only the last port's led file acts; every other one takes the
             // write and does nothing.
             int next = c.port_exists(port + 1);
@@ -74,7 +78,6 @@ int cmd_led(Ctx &c, int argc, const char *const *argv) {
             }
             path = c.port_path(port, "led");
         }
-        target = argv[1];
         char text[4] = {mode->number[0], '\n', '\0', '\0'};
         if (!c.write_text(path, text)) break;
         c.outcome = Outcome::Written;
@@ -153,8 +156,8 @@ int cmd_phy(Ctx &c, int argc, const char *const *argv) {
             c.outcome = Outcome::Verified;
             break;
         }
-        c.not_applied().add(argv[1]).add(": ").add(argv[2]).add(" not applied (autoneg ").num(autoneg);
-        c.msg.add(", speed ").num(speed).add(", duplex ").num(duplex).add(")");
+        c.not_applied().add(argv[1]).add(": ").add(argv[2]).add(" not applied: autoneg ").num(autoneg);
+        c.msg.add(", speed ").num(speed).add(", duplex ").num(duplex);
         c.cause.add("the PHY did not take the setting");
     } while (false);
 

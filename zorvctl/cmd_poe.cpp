@@ -73,7 +73,7 @@ int cmd_poe(Ctx &c, int argc, const char *const *argv) {
             c.outcome = Outcome::Verified;
             break;
         }
-        c.not_applied().add(argv[1]).add(": PoE not applied (poe reads ").num(shown).add(")");
+        c.not_applied().add(argv[1]).add(": PoE not applied: poe reads ").num(shown);
         if (mode != 0 && port == kInterlockPort && is_k72(c))
             c.cause.add("on k72 the interlock holds eth0 off while either interlock input is high");
         else

@@ -26,7 +26,13 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
     switch (v.fault) {
     case VlanFault::None: return;
     case VlanFault::Empty:
-        m.add("the VLAN listing is empty after the ").add(what);
+    case VlanFault::Uniform:
+        if (v.fault == VlanFault::Empty) {
+            m.add("the VLAN listing is empty after the ").add(what);
+        } else {
+            m.add("the VLAN listing shows one entry (").add(l.rows[0].map, kSwitchPorts);
+            m.add(") for every id from 0 after the ").add(what);
+        }
         c.cause.add("the switch's VLAN table does not answer; the kernel log shows 'vlan TBL timeout'");
         return;
     case VlanFault::NoEntry: m.add("VLAN ").unum(v.vid).add(" is not listed after the ").add(what); break;
@@ -47,9 +53,8 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
     case VlanFault::UserVlanLeft: m.add("VLAN ").unum(v.vid).add(" is still listed after the reset"); break;
     }
     if (v.fault != VlanFault::NoEntry) {
-        m.add(" (");
+        m.add(": ");
         row_text(m, row);
-        m.add(")");
     }
     if (v.fault == VlanFault::NoEntry && l.full())
         c.cause.add("the listing is full at ").unum(kListingMaxRows).add(" VLANs and shows no more");
@@ -216,9 +221,7 @@ int cmd_switch(Ctx &c, int argc, const char *const *argv) {
             c.outcome = Outcome::Verified;
             break;
         }
-        c.not_applied().add("switch0: switched_ports reads ").num(shown).add(" (");
-        ports_list(c.msg, static_cast<unsigned>(shown));
-        c.msg.add("), not ").num(requested);
+        c.not_applied().add("switch0: switched_ports reads ").num(shown).add(", not ").num(requested);
         c.cause.add("the module did not apply the mask");
     } while (false);
     if (c.opt.json) {

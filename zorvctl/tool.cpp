@@ -322,7 +322,7 @@ void json_ports(Json &j, unsigned mask) {
 
 int run(int argc, const char *const *argv, Files &files, Output &output, Buffers &buffers) {
     Options opt;
-    const char *words[32];
+    const char *words[96];  // 64 VLAN ids and the rest
     int nwords = 0;
     bool help = false;
     const char *bad = nullptr;

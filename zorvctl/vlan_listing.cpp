@@ -51,9 +51,20 @@ bool parse_vlan_listing(const char *text, usize len, VlanListing &out) {
     return true;
 }
 
+VlanFault silent_table(const VlanListing &l) {
+    if (l.count == 0) return VlanFault::Empty;
+    if (l.count < 2) return VlanFault::None;
+    for (unsigned i = 0; i < l.count; ++i) {
+        if (l.rows[i].vid != i) return VlanFault::None;
+        for (unsigned p = 0; p < kSwitchPorts; ++p)
+            if (l.rows[i].map[p] != l.rows[0].map[p]) return VlanFault::None;
+    }
+    return VlanFault::Uniform;
+}
+
 VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid, const unsigned *vids,
                              unsigned nvids) {
-    if (l.count == 0) return {VlanFault::Empty, pvid, port};
+    if (VlanFault f = silent_table(l); f != VlanFault::None) return {f, pvid, port};
     const VlanRow *row = l.find(pvid);
     if (!row) return {VlanFault::NoEntry, pvid, port};
     if (!is_member(row->map[port])) return {VlanFault::PortMissing, pvid, port};
@@ -75,7 +86,7 @@ VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid,
 }
 
 VlanVerdict check_reset(const VlanListing &l, unsigned ports, unsigned switched_mask) {
-    if (l.count == 0) return {VlanFault::Empty, kSwitch0Vid, kCpuPort};
+    if (VlanFault f = silent_table(l); f != VlanFault::None) return {f, kSwitch0Vid, kCpuPort};
     for (unsigned i = 0; i < l.count; ++i)
         if (l.rows[i].vid < kFirstPlatformVid) return {VlanFault::UserVlanLeft, l.rows[i].vid, 0};
     for (unsigned p = 0; p < ports; ++p) {

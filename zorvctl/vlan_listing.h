@@ -34,6 +34,7 @@ bool parse_vlan_listing(const char *text, usize len, VlanListing &out);
 enum class VlanFault {
     None,
     Empty,          // no row at all: the table did not answer
+    Uniform,        // one entry repeated for every id from 0: the table did not answer
     NoEntry,        // the VLAN has no row
     PortMissing,    // the port is not a member
     PortNotTagged,  // the port is a member, untagged, where it must be tagged
@@ -48,6 +49,10 @@ struct VlanVerdict {
     unsigned vid = 0;   // the VLAN whose row shows the fault
     unsigned port = 0;  // the switch port it concerns
 };
+
+// A table that does not answer lists nothing, or (its data registers
+// holding the last entry it loaded) that one entry for every id from 0 on.
+VlanFault silent_table(const VlanListing &l);
 
 // "PORT PVID VID..." taken: PVID's VLAN holds the port (either tagging)
 // and the CPU port tagged, every VID holds both tagged, and the port has

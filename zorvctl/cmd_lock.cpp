@@ -43,7 +43,10 @@ int cmd_lock(Ctx &c, int argc, const char *const *argv) {
             c.outcome = Outcome::Verified;
             break;
         }
-        if (what == Take) {
+        if (what == Take && owner == 0) {
+            c.not_applied().add("lock not taken: the word still reads 0 (free)");
+            c.cause.add("the module ignored the take");
+        } else if (what == Take) {
             c.not_applied().add("lock not taken: held by owner ").num(owner);
             c.cause.add("a take succeeds only while the word is free");
         } else {

@@ -38,6 +38,10 @@ constexpr const char kHelp[] =
     "did not take or a file could not be used, 2 refused before writing\n"
     "(nothing was written) or a usage error.\n";
 
+// -ENOENT: a directory the board does not have. Error numbers below 35
+// are the same on every Linux architecture.
+constexpr long kNoSuchFile = -2;
+
 struct Entry {
     const char *name;
     CommandFn fn;
@@ -169,7 +173,7 @@ void Ctx::unexpected(const char *path) {
 int Ctx::port_exists(unsigned port) {
     long n = read_raw(port_path(port, "on_switch"));
     if (n >= 0) return 1;
-    if (n == -2) return 0;  // ENOENT
+    if (n == kNoSuchFile) return 0;
     system_error(b.path, n);
     return -1;
 }
@@ -184,7 +188,7 @@ int Ctx::count_ports() {
     }
     if (n == 0) {
         // No eth0 at all: the tree is not there.
-        system_error(port_path(0, "on_switch"), -2);
+        system_error(port_path(0, "on_switch"), kNoSuchFile);
         cause.clear();
         cause.add("is zorv_platform loaded?");
         return -1;
@@ -195,7 +199,7 @@ int Ctx::count_ports() {
 int Ctx::is_fibre(unsigned port) {
     long n = read_raw(port_path(port, "sfp_present"));
     if (n >= 0) return 1;
-    if (n == -2) return 0;
+    if (n == kNoSuchFile) return 0;
     system_error(b.path, n);
     return -1;
 }

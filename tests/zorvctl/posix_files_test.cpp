@@ -50,7 +50,9 @@ TEST_F(PosixFilesTest, WritesOnlyFilesThatExist) {
     struct stat st;
     EXPECT_NE(stat(path("nothing").c_str(), &st), 0);
     chmod(path("poe").c_str(), 0444);
-    if (geteuid() != 0) EXPECT_EQ(files_.write_file(path("poe").c_str(), "2\n", 2), -EACCES);
+    if (geteuid() != 0) {
+        EXPECT_EQ(files_.write_file(path("poe").c_str(), "2\n", 2), -EACCES);
+    }
 }
 
 TEST_F(PosixFilesTest, AnIoctlOnAFileThatIsNoDeviceFails) {

@@ -92,7 +92,7 @@ bool parse_uint(const char *s, unsigned long max, unsigned long &value) {
     for (; *s; ++s) {
         if (*s < '0' || *s > '9') return false;
         unsigned long d = static_cast<unsigned long>(*s - '0');
-        if (v > (max - d) / 10) return false;
+        if (d > max || v > (max - d) / 10) return false;
         v = v * 10 + d;
     }
     value = v;

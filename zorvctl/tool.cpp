@@ -206,14 +206,16 @@ int Ctx::is_fibre(unsigned port) {
 
 bool Ctx::port_arg(const char *word, unsigned &port) {
     unsigned long p;
-    if (!word || !starts_with(word, "eth") || !parse_uint(word + 3, kMaxPorts - 1, p)) {
+    constexpr unsigned long kMaxPortNumber = 99;  // a name, though no board has it
+    bool leading_zero = word && starts_with(word, "eth0") && word[4] != '\0';  // eth01 is no directory
+    if (!word || !starts_with(word, "eth") || leading_zero || !parse_uint(word + 3, kMaxPortNumber, p)) {
         if (!word)
             usage().add("which port? (eth0, eth1, ...)");
         else
             usage().add("'").add(word).add("' is not a port name (eth0, eth1, ...)");
         return false;
     }
-    int e = port_exists(static_cast<unsigned>(p));
+    int e = p < kMaxPorts ? port_exists(static_cast<unsigned>(p)) : 0;
     if (e < 0) return false;
     if (e == 0) {
         if (p != 0 && port_exists(0) == 0) {

@@ -7,6 +7,7 @@
 
 #include "zorvctl/board_info.h"
 #include "zorvctl/sfp_identity.h"
+#include "zorvctl/text.h"
 #include "zorvctl/vlan_listing.h"
 
 namespace {
@@ -157,6 +158,56 @@ TEST(VlanListing, AResetTookOnlyWhenTheLayoutIsBackForTheSwitchedPorts) {
             if (c.fault != VlanFault::UserVlanLeft) {
                 EXPECT_EQ(v.port, c.port) << c.what;
             }
+        }
+    }
+}
+
+struct NumberCase {
+    const char *text;
+    bool ok;
+    long value;
+};
+
+TEST(Numbers, ArgumentsAreDigitsWithinTheirRange) {
+    const NumberCase uint_cases[] = {
+        {"0", true, 0},   {"7", true, 7},    {"8", false, 0},  {"10", false, 0}, {"", false, 0},
+        {"+1", false, 0}, {"-1", false, 0},  {"1x", false, 0}, {" 1", false, 0}, {"07", true, 7},
+    };
+    for (const NumberCase &c : uint_cases) {
+        unsigned long v = 99;
+        EXPECT_EQ(zorvctl::parse_uint(c.text, 7, v), c.ok) << "'" << c.text << "'";
+        if (c.ok) {
+            EXPECT_EQ(static_cast<long>(v), c.value) << c.text;
+        }
+    }
+    unsigned long v;
+    EXPECT_TRUE(zorvctl::parse_uint("4294967295", 4294967295ul, v));
+    EXPECT_FALSE(zorvctl::parse_uint("4294967296", 4294967295ul, v));
+    const NumberCase int_cases[] = {
+        {"2147483647", true, 2147483647L}, {"2147483648", false, 0}, {"-2147483648", true, -2147483647L - 1},
+        {"-2147483649", false, 0},         {"-", false, 0},          {"--1", false, 0},
+        {"-7", true, -7},
+    };
+    for (const NumberCase &c : int_cases) {
+        long value = 99;
+        EXPECT_EQ(zorvctl::parse_int32(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(Numbers, AFileHoldsOneNumberAndANewline) {
+    const NumberCase cases[] = {
+        {"0\n", true, 0}, {"-1\n", true, -1}, {"25616\n", true, 25616}, {"6", true, 6},
+        {"", false, 0},   {"\n", false, 0},  {"1\n\n", false, 0},      {"1 \n", false, 0},
+        {"x\n", false, 0},
+    };
+    for (const NumberCase &c : cases) {
+        long value = 99;
+        EXPECT_EQ(zorvctl::parse_file_number(c.text, value), c.ok) << "'" << c.text << "'";
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
         }
     }
 }

@@ -78,6 +78,8 @@ TEST(ZorvctlCommands, ExitStatusWritesAndListingReads) {
         {"poe mode not accepted: nothing written", k71, nullptr, {"poe", "eth3", "4"}, 2, {}, false},
         {"poe on a port without PoE", k70, nullptr, {"poe", "eth0", "4"}, 2, {}, false},
         {"poe on a port the board lacks", k70, nullptr, {"poe", "eth5", "4"}, 2, {}, false},
+        {"poe on a port no board has", k71, nullptr, {"poe", "eth8", "2"}, 2, {}, false},
+        {"a port name with a leading zero", k71, nullptr, {"poe", "eth03", "2"}, 2, {}, false},
         {"k72 interlock: written once, exit 1", k72, interlock_high, {"poe", "eth0", "2"}, 1, {"eth0/poe=2\n"},
          false},
         {"k72 interlock holds eth0 only", k72, interlock_high, {"poe", "eth1", "2"}, 0, {"eth1/poe=2\n"}, false},

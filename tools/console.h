@@ -90,6 +90,7 @@ void register_hw_commands(Console &c);  // trace and the hw commands
 // A line beginning with "hw", run by the board models' command language.
 int run_hw_command(Console &c, const CommandLine &line);
 void register_boardctl_commands(Console &c);
+void register_zorvctl_command(Console &c);
 void register_help_commands(Console &c);
 
 }  // namespace console

@@ -241,6 +241,7 @@ int main(int argc, char **argv) {
     console::register_time_commands(c);
     console::register_hw_commands(c);
     console::register_boardctl_commands(c);
+    console::register_zorvctl_command(c);
     console::register_help_commands(c);
 
     apply_faults(c.sim(), o.faults);

@@ -1,0 +1,22 @@
+// The few system calls the POSIX back end makes. Two implementations: the
+// C library's (the host build) and raw calls with no C library at all (the
+// static board and VM builds, which must stay small).
+#pragma once
+
+#include "zorvctl/files.h"
+
+namespace zorvctl {
+namespace sys {
+
+long open_read(const char *path);   // fd or -errno
+long open_write(const char *path);  // an existing file only
+long read(int fd, void *buf, usize n);
+long write(int fd, const void *buf, usize n);
+void close(int fd);
+long ioctl(int fd, unsigned long cmd, void *arg);
+// n bytes below 4 GiB, where a 32-bit record can point; nullptr if none.
+u8 *low_memory(usize n);
+[[noreturn]] void exit(int status);  // the raw build's only
+
+}  // namespace sys
+}  // namespace zorvctl

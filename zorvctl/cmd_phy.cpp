@@ -27,17 +27,6 @@ constexpr unsigned long kSdaAuto = 1;
 constexpr unsigned long kSdaFull = 1ul << 4;
 constexpr unsigned kSdaSpeedShift = 8;
 
-void json_port(Json &j, bool have, unsigned port) {
-    if (!have) {
-        j.null();
-        return;
-    }
-    char name[8];
-    Text t(name, sizeof name);
-    port_name(t, port);
-    j.str(name);
-}
-
 }  // namespace
 
 // led PORT|last low|high|phy

@@ -204,14 +204,7 @@ int cmd_sfp(Ctx &c, int argc, const char *const *argv) {
         Json j(c.out);
         c.json_head(j, "sfp");
         j.key("port");
-        if (have_port) {
-            char name[8];
-            Text n(name, sizeof name);
-            port_name(n, port);
-            j.str(name);
-        } else {
-            j.null();
-        }
+        json_port(j, have_port, port);
         j.key("present");
         if (present >= 0)
             j.boolean(present);

@@ -327,14 +327,7 @@ int cmd_vlan(Ctx &c, int argc, const char *const *argv) {
         c.json_head(j, reset ? "vlan reset" : "vlan");
         if (!reset) {
             j.key("port");
-            if (have_port) {
-                char name[8];
-                Text n(name, sizeof name);
-                port_name(n, port);
-                j.str(name);
-            } else {
-                j.null();
-            }
+            json_port(j, have_port, port);
             j.key("pvid");
             if (pvid)
                 j.num(pvid);

@@ -314,6 +314,17 @@ void ports_list(Text &t, unsigned mask) {
     }
 }
 
+void json_port(Json &j, bool have, unsigned port) {
+    if (!have) {
+        j.null();
+        return;
+    }
+    char name[8];
+    Text t(name, sizeof name);
+    port_name(t, port);
+    j.str(name);
+}
+
 void json_ports(Json &j, unsigned mask) {
     j.arr();
     for (unsigned p = 0; p < kSwitchPorts; ++p) {

@@ -107,6 +107,8 @@ int cmd_flash(Ctx &c, int argc, const char *const *argv);
 void port_name(Text &t, unsigned switch_port);  // "eth2", "cpu", "port7"
 void ports_list(Text &t, unsigned mask);        // "eth1,eth2" or "none"
 void json_ports(Json &j, unsigned mask);
+// The port's name, or null when the command never got as far as a port.
+void json_port(Json &j, bool have, unsigned port);
 void json_vlan_rows(Json &j, const VlanListing &l);
 void text_vlan_table(Ctx &c, const VlanListing &l, unsigned ports);
 // Reads and parses switch0/port_vlans into b.vlans.

@@ -16,7 +16,7 @@
 #include <linux/kernel.h>
 #include <linux/moduleparam.h>
 #include <linux/spinlock.h>
-#include <linux/mutex.h>
+#include <linux/semaphore.h>
 #include <linux/netdevice.h>
 #include <linux/etherdevice.h>
 #include <linux/rtnetlink.h>
@@ -352,7 +352,9 @@ static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
 #define ZB_OUT_MAX (256 * 1024)
 #define ZB_MAX_WORDS 24
 
-static DEFINE_MUTEX(zb_ctl_mutex);
+// A semaphore, not a mutex: with lock debugging, mutex_lock() becomes the
+// GPL-only mutex_lock_nested(), and the model keeps to non-GPL interfaces.
+static DEFINE_SEMAPHORE(zb_ctl_sem);
 static char *zb_out;  // the last command's answer
 static size_t zb_out_len;
 static struct proc_dir_entry *zb_proc_dir;
@@ -401,10 +403,10 @@ static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t c
 			return -E2BIG;
 		argv[argc++] = word;
 	}
-	mutex_lock(&zb_ctl_mutex);
+	down(&zb_ctl_sem);
 	ret = zb_run(argc, argv);
 	zb_out_len = strnlen(zb_out, ZB_OUT_MAX);
-	mutex_unlock(&zb_ctl_mutex);
+	up(&zb_ctl_sem);
 	return ret ? -EINVAL : (ssize_t)count;
 }
 
@@ -412,9 +414,9 @@ static ssize_t zb_ctl_read(struct file *file, char __user *ubuf, size_t count, l
 {
 	ssize_t ret;
 
-	mutex_lock(&zb_ctl_mutex);
+	down(&zb_ctl_sem);
 	ret = simple_read_from_buffer(ubuf, count, pos, zb_out, zb_out_len);
-	mutex_unlock(&zb_ctl_mutex);
+	up(&zb_ctl_sem);
 	return ret;
 }
 

@@ -139,7 +139,8 @@ KMEMLEAK=/sys/kernel/debug/kmemleak
 # Unreferenced objects whose allocation has a frame in one of the project's
 # modules: named while the module is loaded, a bare address once it is
 # gone (only the project's modules are ever loaded in the VM, so an address
-# no kernel symbol covers was theirs). Prints one line per such object.
+# no kernel symbol covers was theirs). Prints one line per such object: its
+# header and its backtrace, each frame after a " |".
 kmemleak_module_leaks() {
 	# Two scans with a pause, as the kmemleak documentation advises: an
 	# object must stay unreferenced a while before it counts.
@@ -148,7 +149,8 @@ kmemleak_module_leaks() {
 	echo scan > $KMEMLEAK
 	awk '
 		/^unreferenced object/ { if (obj != "" && ours) print obj; obj = $0; ours = 0; next }
-		/\[<[0-9a-f]+>\] .*\[zorv_[a-z_]+\]/ || /\[<[0-9a-f]+>\] 0x[0-9a-f]+$/ { ours = 1; obj = obj " |" $0 }
+		/^ *\[<[^>]*>\] .*\[zorv_[a-z_]+\]$/ || /^ *\[<[^>]*>\] 0x[0-9a-f]+$/ { ours = 1 }
+		/^ *\[<[^>]*>\]/ { obj = obj " |" $0 }
 		END { if (obj != "" && ours) print obj }
 	' $KMEMLEAK
 }

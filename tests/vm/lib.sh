@@ -127,6 +127,9 @@ checker_reports() {
 	'
 }
 
+# Whether the kernel the VM runs was built with CONFIG_NAME=y.
+kernel_has() { grep -qx "CONFIG_$1=y" /vm/kernel.config; }
+
 # A case that makes a report on purpose takes it here: the report of KIND
 # must be in the log since the case began, and the log counts from now on.
 expect_report() {

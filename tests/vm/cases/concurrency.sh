@@ -115,6 +115,9 @@ check "sfp_data was always one module's whole text (torn, reads)" \
 	"$(cat /tmp/sfp_reader.1 /tmp/sfp_reader.2 | awk '{ t += $1; r += $2 } END { print t, (r > 0) }')" "0 1"
 check_true "writers of every directory got through" \
 	[ "$(cat /tmp/writer.eth1)" -gt 0 -a "$(cat /tmp/writer.eth2)" -gt 0 -a "$(cat /tmp/writer.switch1)" -gt 0 -a "$(cat /tmp/writer.switch2)" -gt 0 ]
+if kernel_has PROVE_LOCKING; then
+	check_true "lockdep has seen the module's lock by its name" grep -qw _mod_lock /proc/lockdep
+fi
 check "the word is free again" "$(cat $ZP/switch0/lock)" 0
 check "no port switched at the end" "$(cat $ZP/switch0/switched_ports)" 0
 unload

@@ -1,12 +1,13 @@
 # Readers of every file of every directory and writers of every directory
-# at once, on two CPUs, with the monitor thread running, the SFP module
-# changing under it, and another kernel module taking and freeing the
-# ownership word through its exports in a loop. Every read still gives a
+# at once, on every CPU the VM has (two on x86_64), with the monitor thread
+# running, the SFP module changing under it, and another kernel module
+# taking and freeing the ownership word through its exports in a loop. Every read still gives a
 # well-formed answer, sfp_data is always one module's whole text, the
 # writes land, and nothing faults (the runner's checkers look at the log).
 board_load variant=k71
 load
-check_true "the VM has at least two CPUs" [ "$(nproc)" -ge 2 ]
+check "the VM runs on the CPUs it was given" "$(nproc)" \
+	"$(sed -n 's/.*zorv\.cpus=\([0-9]*\).*/\1/p' /proc/cmdline)"
 hw partner eth1 all > /dev/null
 hw fibre eth5 connected > /dev/null
 

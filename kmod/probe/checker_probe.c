@@ -5,8 +5,9 @@
 // fault=warn      a WARN_ON
 // fault=lockdep   two locks taken in both orders (a circular dependency)
 // fault=sleep     a might-sleep point with a spinlock held
-// fault=leak      an allocation kept only in the module's data: once the
-//                 module is gone nothing refers to it
+// fault=leak      allocations kept only in the module's data: once the
+//                 module is gone nothing refers to them (several, so that a
+//                 stale copy of one pointer somewhere cannot hide them all)
 // fault=none      nothing: the same load with no report
 
 #include <linux/module.h>
@@ -20,7 +21,8 @@ module_param(fault, charp, 0444);
 
 static DEFINE_SPINLOCK(cp_lock_a);
 static DEFINE_SPINLOCK(cp_lock_b);
-static void *cp_kept;
+#define CP_LEAKS 16
+static void *cp_kept[CP_LEAKS];
 
 // Out of line and outside .init.text, so the allocation's frame is in the
 // module's core text, the part kmemleak's backtrace keeps the longest.
@@ -47,9 +49,10 @@ static int __init cp_init(void)
 		might_sleep();
 		spin_unlock(&cp_lock_a);
 	} else if (!strcmp(fault, "leak")) {
-		cp_kept = cp_allocate();
-		if (!cp_kept)
-			return -ENOMEM;
+		int i;
+
+		for (i = 0; i < CP_LEAKS; i++)
+			cp_kept[i] = cp_allocate();
 	} else if (strcmp(fault, "none")) {
 		return -EINVAL;
 	}

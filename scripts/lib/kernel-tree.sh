@@ -19,6 +19,20 @@ keep_lockdep_on_proprietary_taint() {
     || { echo "kernel-tree: $f no longer has the proprietary-taint call this edits" >&2; return 1; }
 }
 
+# Fails naming every option of FRAGMENT that CONFIG does not have as asked.
+#   fragment_in_config NAME FRAGMENT CONFIG
+fragment_in_config() {
+  local name=$1 fragment=$2 config=$3 line opt missing=0
+  while IFS= read -r line; do
+    case $line in
+      CONFIG_*=*) grep -qxF "$line" "$config" || { echo "$name: $line did not stick ($(grep "^${line%%=*}=" "$config" || echo unset))" >&2; missing=1; } ;;
+      "# CONFIG_"*" is not set") opt=${line#\# }; opt=${opt%% *}
+        ! grep -q "^$opt=" "$config" || { echo "$name: $opt is set, it must not be" >&2; missing=1; } ;;
+    esac
+  done <<< "$fragment"
+  return $missing
+}
+
 kernel_tree() {
   local build_root=$1 name=$2 base=$3 image=$4 fragment=$5
   shift 5
@@ -51,15 +65,7 @@ kernel_tree() {
     "${kmake[@]}" $image
     "${kmake[@]}" modules_prepare
   } > "$log" 2>&1 || { tail -40 "$log" >&2; echo "$name: build failed" >&2; return 1; }
-  local line opt missing=0
-  while IFS= read -r line; do
-    case $line in
-      CONFIG_*=*) grep -qxF "$line" "$tree/.config" || { echo "$name: $line did not stick ($(grep "^${line%%=*}=" "$tree/.config" || echo unset))" >&2; missing=1; } ;;
-      "# CONFIG_"*" is not set") opt=${line#\# }; opt=${opt%% *}
-        ! grep -q "^$opt=" "$tree/.config" || { echo "$name: $opt is set, it must not be" >&2; missing=1; } ;;
-    esac
-  done <<< "$fragment"
-  [ $missing = 0 ] || return 1
+  fragment_in_config "$name" "$fragment" "$tree/.config" || return 1
   # Out-of-tree modules resolve the kernel's symbols from Module.symvers;
   # building only the image leaves vmlinux.symvers.
   cp "$tree/vmlinux.symvers" "$tree/Module.symvers"

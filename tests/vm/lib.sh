@@ -157,23 +157,64 @@ write_result() {
 # What a single write(2) of TEXT to PATH returned (tests/vm/write1.c).
 write_count() { /vm/write1 "$1" "$2"; }
 
-# Lines of the kernel log from line FROM (default 1) on that show a kernel
-# fault. Status 1 if the log could not be read or searched: no lines then
-# does not mean no fault.
-log_faults() {
-	_log=$(must_run dmesg) || return 1
-	_log=$(printf '%s\n' "$_log" | must_run sed -n "${1:-1},\$p") || return 1
-	printf '%s\n' "$_log" | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|list_add corruption|refcount_t:|UBSAN|KASAN|stack-protector|double fault'
-	_st=$?
-	[ $_st -le 1 ] || { tool_failed grep $_st; return 1; }
-	return 0
-}
-
 case_begin() {
 	_case=$1
 	: > "$_tool_failures"
 	_log=$(must_run dmesg)
 	_log_start=$(printf '%s\n' "$_log" | must_run wc -l) || _log_start=0
+}
+
+# The kernel checkers' reports in the log since the case began, one line
+# "KIND TEXT" per report, by the report's first line. Each line counts
+# once, under the first kind it matches: a lockdep report begins with
+# "WARNING: possible ...", a WARN_ON with the cut-here line. Status 1 if
+# the log could not be read or searched: no lines then means nothing.
+checker_reports() {
+	_log=$(must_run dmesg) || return 1
+	_log=$(printf '%s\n' "$_log" | must_run sed -n "$((_log_start + 1)),\$p") || return 1
+	printf '%s\n' "$_log" | must_run awk '
+		/BUG: KASAN/ { print "kasan " $0; next }
+		/UBSAN:/ { print "ubsan " $0; next }
+		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
+			print "lockdep " $0; next }
+		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
+		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|double fault|stack-protector|list_add corruption|refcount_t:|BUG:/ {
+			print "oops " $0; next }
+		/-+\[ cut here \]-+/ { print "warning " $0; next }
+		/WARNING:/ && !/WARNING: CPU:/ { print "warning " $0; next }
+	'
+}
+
+
+# Whether the kernel the VM runs was built with CONFIG_NAME=y.
+kernel_has() { grep -qx "CONFIG_$1=y" /vm/kernel.config; }
+
+# A case that makes a report on purpose takes it here: the report of KIND
+# must be in the log since the case began, and the log counts from now on.
+expect_report() {
+	got=$(checker_reports | awk -v k="$1" '$1 == k' | head -n1)
+	check_true "the $1 checker reports it (${got#* })" [ -n "$got" ]
+	_log_start=$(dmesg | wc -l)
+}
+
+KMEMLEAK=/sys/kernel/debug/kmemleak
+# Unreferenced objects whose allocation has a frame in one of the project's
+# modules: named while the module is loaded, a bare address once it is
+# gone (only the project's modules are ever loaded in the VM, so an address
+# no kernel symbol covers was theirs). Prints one line per such object: its
+# header and its backtrace, each frame after a " |".
+kmemleak_module_leaks() {
+	# Two scans with a pause, as the kmemleak documentation advises: an
+	# object must stay unreferenced a while before it counts.
+	echo scan > $KMEMLEAK
+	sleep 6
+	echo scan > $KMEMLEAK
+	awk '
+		/^unreferenced object/ { if (obj != "" && ours) print obj; obj = $0; ours = 0; next }
+		/^ *\[<[^>]*>\] .*\[zorv_[a-z_]+\]$/ || /^ *\[<[^>]*>\] 0x[0-9a-f]+$/ { ours = 1 }
+		/^ *\[<[^>]*>\]/ { obj = obj " |" $0 }
+		END { if (obj != "" && ours) print obj }
+	' $KMEMLEAK
 }
 
 # A console script on the real kernel against the simulation's output. Of
@@ -206,8 +247,14 @@ case_end() {
 		echo "@@RESULT SKIP $_skip"
 		return
 	fi
-	faults=$(log_faults $((_log_start + 1))) || faults="the kernel log could not be searched"
-	check "kernel log shows no fault" "$faults" ""
+	if reports=$(checker_reports); then
+		for kind in $(printf '%s\n' "$reports" | awk 'NF { print $1 }'); do
+			echo "$kind" >> "$_tmp/checker-reports"
+		done
+	else
+		reports="the kernel log could not be searched"
+	fi
+	check "the kernel's checkers report nothing" "$reports" ""
 	if [ -s "$_tool_failures" ]; then
 		while IFS= read -r _line; do
 			echo "FAIL $_line"

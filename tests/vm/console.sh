@@ -1,22 +1,265 @@
-# The board console's script language on the real kernel (busybox sh).
-#   sh /vm/console.sh SCRIPT
-# Each line of SCRIPT runs as a shell command from the module's directory
-# (paths relative to /sys/module/zorv_platform, as in the console), with the
-# console's own commands defined here: load, unload, hw, ioctl, dmesg.
+# The board console on the real kernel (busybox sh).
+#   sh /vm/console.sh SCRIPT.sh OUT ERR
+# SCRIPT.sh is a console script as tests/vm/script_prep.cpp turns it into
+# shell lines: the console's tokenizer has split and unquoted every command
+# on the host, so the words are the console's. Each command runs from the
+# module's directory (paths relative to /sys/module/zorv_platform, as in the
+# console). The console's own commands are defined here: load, unload,
+# modinfo, ls, tree, dmesg, sleep, tick, trace, mknod, ioctl, hw, help, quit;
+# cat and echo are the shell's. $_help is the console's command list
+# (zorv-sim -c help), for help and the usage lines.
 # The answers are brought to the console's wording (busybox says "can't
 # open 'X': E", the console "X: E"), so the output compares with the
 # simulation's byte for byte. What cannot be the same is explicit:
 #   - dmesg: the real kernel gives every line a level; a line printed without
-#     one is level 4. Both sides show level-4 lines bare (vm-test rewrites the
-#     simulation's "<4>" lines); lines of the kernel itself (taint notes, the
-#     loader's stack dump) are left out.
-#   - sleep: real seconds, so the monitor's cycles are not counted exactly.
+#     one is level 4. Both sides show level-4 lines bare (normalise.sed); the
+#     kernel's own lines (taint notes, stack dumps, the warnings of an
+#     injected fault) are left out.
+#   - sleep and tick wait on the real clock: sleep N waits N seconds and a
+#     margin, tick N the time of N jiffies at the kernel's tick rate and a
+#     margin, so the monitor's cycles and the link cache's window are not
+#     counted exactly.
+#   - ls and tree list in the kernel's order; the kernel's own entries of a
+#     module's directory (refcnt, holders, ...) are left out, and /dev shows
+#     only the nodes the script made.
+#   - modinfo shows the real kernel's version magic; the board model the
+#     test build depends on is left out of depends.
+# The first line of the console script may carry the console's options
+# ("# zorv-sim: ..."): they are given as console.sh's options line (OPTS)
+# by whoever prepared the script.
 
 . /vm/lib.sh
 
-load() { (cd $KO && insmod zorv_platform.ko); }
-unload() { rmmod zorv_platform; }
 ioctl() { /vm/flash_ioctl "$@"; }
+_err() { printf '%s\n' "$1" >&2; }
+_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1"; }
+
+# "usage: NAME ARGS" from the console's command list.
+_usage() {
+	awk -v want="$*" '
+		/^  / {
+			line = substr($0, 3); n = split(line, w, " ")
+			name = w[1]; if (name == "hw") name = name " " w[2]
+			if (name != want) next
+			head = substr(line, 1, 40); sub(/ +$/, "", head)
+			if (length(line) <= 41 || substr(line, 41, 1) != " ") head = line
+			print "usage: " head; exit
+		}' $_help >&2
+	return 2
+}
+
+_c_help() {
+	if [ $# = 0 ]; then cat $_help; return 0; fi
+	awk -v want="$*" '
+		/^  [^ ]/ {
+			keep = 0; line = substr($0, 3); n = split(line, w, " ")
+			if (w[1] == want || (w[1] == "hw" && ("hw " w[2] == want || w[2] == want))) keep = 1
+			if (keep) { found = 1; print; cont = 1; next }
+			cont = 0; next
+		}
+		/^   / { if (cont) print; next }
+		END { exit found ? 0 : 1 }' $_help && return 0
+	_err "help: no command '$1'"
+	return 1
+}
+
+_c_quit() { [ $# = 0 ] || { _usage quit; return; }; _quit=1; }
+_c_exit() { [ $# = 0 ] || { _usage exit; return; }; _quit=1; }
+
+_c_load() {
+	[ $# = 0 ] || { _usage load; return; }
+	case $_fault in
+	kthread) _fault=; /vm/load_fault threads $KO/zorv_platform.ko ;;
+	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
+	*) load ;;
+	esac
+}
+_c_unload() {
+	[ $# = 0 ] || { _usage unload; return; }
+	rmmod zorv_platform 2>/tmp/rmmod.err && return 0
+	sed "s/^rmmod: can't unload module 'zorv_platform': .*/rmmod: can't unload module 'zorv_platform': No such file or directory/" /tmp/rmmod.err >&2
+	return 1
+}
+
+_c_modinfo() {
+	[ $# = 0 ] || { _usage modinfo; return; }
+	for f in name license vermagic depends; do
+		v=$(modinfo -F $f $KO/zorv_platform.ko)
+		[ $f = depends ] && v=$(echo "$v" | tr , '\n' | grep -vx zorv_board | tr '\n' , | sed 's/,$//')
+		printf '%-16s%s\n' "$f:" "$v"
+	done
+	modinfo -F parm $KO/zorv_platform.ko | while IFS= read -r p; do printf '%-16s%s\n' "parm:" "$p"; done
+}
+
+# The seconds of a console sleep: digits, at most three decimals.
+_seconds() {
+	case $1 in ''|.|*[!0-9.]*|*.*.*) return 1 ;; esac
+	case $1 in *.????*) return 1 ;; esac
+	return 0
+}
+_c_sleep() {
+	[ $# = 1 ] || { _usage sleep; return; }
+	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
+	# The monitor's cycle is a second of the real clock: a margin lets
+	# the last one end before the next command.
+	sleep "$(awk "BEGIN { print $1 + 0.4 }")"
+}
+_c_tick() {
+	[ $# = 1 ] || { _usage tick; return; }
+	case $1 in
+	0[xX]?*) case ${1#0?} in *[!0-9a-fA-F]*) _err "tick: invalid number '$1'"; return 1 ;; esac ;;
+	''|*[!0-9]*) _err "tick: invalid number '$1'"; return 1 ;;
+	esac
+	n=$(($1))
+	sleep "$(awk "BEGIN { print $n / $HZ + 0.02 }")"
+}
+
+# busybox names the failed call ("can't open 'X'", "read error"), the
+# console the file.
+_c_cat() {
+	[ $# -gt 0 ] || { _usage cat; return; }
+	st=0
+	for f; do
+		busybox cat "$f" 2>/tmp/cat.err && continue
+		st=1
+		_err "cat: $f: $(sed 's/.*: //' /tmp/cat.err)"
+	done
+	return $st
+}
+
+_c_trace() { hw trace "$@"; }
+_c_dmesg() {
+	case "$*" in ''|-c) dmesg "$@" ;; *) _usage dmesg ;; esac
+}
+_c_mknod() {
+	[ $# = 4 ] || { _usage mknod; return; }
+	busybox mknod "$@" && echo "$1" >> /tmp/console.nodes
+}
+
+# Entries of a directory as the console's board has them.
+_entries() {
+	d=$(cd "$1" && pwd)
+	busybox ls -1fa "$1" | grep -vxE '\.|\.\.' | while IFS= read -r e; do
+		case $d in
+		$ZP) case $e in coresize|holders|initsize|initstate|notes|refcnt|sections|srcversion|taint|uevent|version|drivers|parameters) continue ;; esac ;;
+		/dev) grep -qxF "/dev/$e" /tmp/console.nodes 2>/dev/null || continue ;;
+		esac
+		printf '%s\n' "$e"
+	done
+}
+
+_c_ls() {
+	long=
+	n=0
+	for a; do
+		case $a in
+		-l) long=1 ;;
+		-?*) _err "ls: unrecognized option '$a'"; return 2 ;;
+		*) n=$((n + 1)) ;;
+		esac
+	done
+	[ $n = 0 ] && set -- "$@" .
+	st=0
+	first=1
+	for a; do
+		[ "$a" = -l ] && continue
+		if [ ! -e "$a" ]; then _err "ls: $a: No such file or directory"; st=1; continue; fi
+		if [ ! -d "$a" ]; then
+			if [ -n "$long" ]; then echo "$(stat -c %A "$a") $a"; else echo "$a"; fi
+			continue
+		fi
+		if [ $n -gt 1 ]; then [ -n "$first" ] || echo; echo "$a:"; fi
+		first=
+		_entries "$a" | while IFS= read -r e; do
+			if [ -n "$long" ]; then echo "$(stat -c %A "$a/$e") $e"; else echo "$e"; fi
+		done
+	done
+	return $st
+}
+
+# One file of a tree: "INDENT MODE NAME TEXT", the text's further lines
+# under its first, bytes outside printable ASCII as \xNN.
+_tree_file() {
+	head=$(printf '%s%04o %-16s' "$1" "0$(stat -c %a "$2")" "$3")
+	if [ -c "$2" ]; then
+		printf '%scharacter device %d, %d\n' "$head" "0x$(stat -c %t "$2")" "0x$(stat -c %T "$2")"
+		return
+	fi
+	if [ $(($(stat -c 0%a "$2") & 0444)) = 0 ]; then
+		printf '%s\n' "$head" | sed 's/ *$//'
+		return
+	fi
+	if ! cat "$2" > /tmp/tree.file 2>/tmp/tree.err; then
+		printf '%s(error: %s)\n' "$head" "$(sed 's/.*: //' /tmp/tree.err)"
+		return
+	fi
+	if [ ! -s /tmp/tree.file ]; then printf '%s(empty)\n' "$head"; return; fi
+	od -An -v -tu1 /tmp/tree.file | awk -v head="$head" '
+		BEGIN { pad = head; gsub(/./, " ", pad); line = head; open = 0 }
+		{
+			for (i = 1; i <= NF; i++) {
+				b = $i + 0
+				if (b == 10) { print line; line = pad; open = 0; continue }
+				open = 1
+				if (b >= 32 && b < 127) line = line sprintf("%c", b)
+				else line = line sprintf("\\x%02x", b)
+			}
+		}
+		END { if (open) print line " (no newline at end)" }'
+}
+_tree_dir() {
+	_entries "$1" | while IFS= read -r e; do
+		if [ -d "$1/$e" ]; then
+			printf '%s%s/\n' "$2" "$e"
+			_tree_dir "$1/$e" "$2  "
+		else
+			_tree_file "$2" "$1/$e" "$e"
+		fi
+	done
+}
+_c_tree() {
+	[ $# -le 1 ] || { _usage tree; return; }
+	given=${1:-$ZP}
+	if [ ! -d "$given" ]; then
+		if [ -e "$given" ]; then _err "tree: $given: Not a directory"; else _err "tree: $given: No such file or directory"; fi
+		return 1
+	fi
+	path=$(cd "$given" && pwd)
+	echo "$path"
+	_tree_dir "$path" "  "
+}
+
+_c_hw() {
+	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
+	if ! grep -q "^  hw $1 " $_help && ! grep -qx "  hw $1" $_help; then
+		_err "hw: $1: unknown hardware command (try help)"
+		return 127
+	fi
+	hw "$@"
+}
+
+_known='load unload modinfo ls tree cat dmesg sleep tick trace mknod ioctl hw help quit exit'
+_cmd() {
+	case " $_known " in
+	*" $1 "*) c=$1; shift; "_c_$c" "$@" ;;
+	*)
+		case $1 in
+		echo) "$@" ;;
+		*) _err "sh: $1: not found"; return 127 ;;
+		esac ;;
+	esac
+}
+_to() {
+	t=$1
+	shift
+	if [ $# = 0 ]; then _err "sh: syntax error: no command before '>'"; return 2; fi
+	case " $_known echo " in
+	*" $1 "*) ;;
+	*) _err "sh: $1: not found"; return 127 ;;
+	esac
+	if [ "$1" != echo ]; then _err "sh: $1: output redirection is for echo only"; return 2; fi
+	"$@" > "$t"
+}
 
 _log_seen=0
 dmesg() {
@@ -27,25 +270,65 @@ dmesg() {
 	awk '
 		/^<[0-9]>CPU: [0-9]+ PID:/ { stack = 1 }
 		stack { if ($0 ~ /<\/TASK>/) stack = 0; next }
+		/------------\[ cut here \]------------/ { warn = 1 }
+		warn { if ($0 ~ /---\[ end trace/) warn = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
+		/kobject_add_internal failed for|kobject: .*: .*failed/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
-		{ sub(/^<4>/, ""); print }
+		{ print }
 	' /tmp/dmesg.new
 	# -c: later calls show only what comes after; the ring itself stays, so
 	# the runner can still look for faults in it.
 	[ -n "$clear" ] || _log_seen=$((_log_seen - $(wc -l < /tmp/dmesg.new)))
 }
 
-# The script's first line may carry the console's options: "# zorv-sim: ...".
-# Board options become the board model's parameters; --fail chrdev makes
-# the board model hold major 200. Other failures cannot be injected into a
-# real kernel: the script is then reported as not runnable (exit 3).
+# --fail kobject-add:K: the Kth directory the module adds fails to be
+# added. fail-nth makes the Nth allocation of the loading task fail; the
+# kernel names the directory whose add failed ("kobject_add_internal failed
+# for NAME ... parent: zorv_platform"). N is walked up from 1 until the Kth
+# name the module adds is the one that fails: that load is the script's.
+_kobject_fault() {
+	k=$1
+	nth=1
+	: > /tmp/kobject.names
+	while [ $nth -lt 5000 ]; do
+		before=$(busybox dmesg | wc -l)
+		/vm/load_fault nth $nth $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+		st=$?
+		[ $st = 2 ] && { cat /tmp/nth.err >&2; return 1; }
+		[ -d $ZP ] && rmmod zorv_platform
+		if ! grep -qx injected /tmp/nth.out; then
+			_err "load_fault: the load passed every allocation before the add of directory $k failed"
+			return 1
+		fi
+		name=$(busybox dmesg | sed -n "$((before + 1)),\$p" |
+			sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		if [ -n "$name" ]; then
+			grep -qxF "$name" /tmp/kobject.names || echo "$name" >> /tmp/kobject.names
+			if [ "$(sed -n "${k}p" /tmp/kobject.names)" = "$name" ]; then
+				_fault=
+				cat /tmp/nth.err >&2
+				return $st
+			fi
+		fi
+		nth=$((nth + 1))
+	done
+	_err "load_fault: no allocation fails the add of directory $k"
+	return 1
+}
+
+# The console's options. Board options become the board model's
+# parameters, --fail the kernel's own failures: chrdev a major held by the
+# board model, proc a /proc/octeon_info the board model holds, kthread the
+# kernel's thread limit reached, kobject-add:N an allocation failed through
+# fail-nth. Exit status 2 for an option a real kernel cannot honour.
 _console_setup() {
 	_trace=
 	_load=1
-	set -- $(sed -n '1s/^# zorv-sim://p' "$1")
+	_fault=
 	_params=
 	while [ $# -gt 0 ]; do
+		case $1 in --*=*) a=${1%%=*}; v=${1#*=}; shift; set -- "$a" "$v" "$@" ;; esac
 		case $1 in
 		-x) _trace=1 ;;
 		--no-load) _load= ;;
@@ -57,40 +340,65 @@ _console_setup() {
 		--rev) _params="$_params rev=$2"; shift ;;
 		--kern-idx) _params="$_params kern_idx=$2"; shift ;;
 		--cpu-id) _params="$_params cpu_id=$2"; shift ;;
-		--fail) [ "$2" = chrdev ] || return 3; _params="$_params take_major=200"; shift ;;
-		*) return 3 ;;
+		--hz)
+			if [ "$2" != "$HZ" ]; then
+				echo "vm-console: --hz $2: this kernel ticks $HZ times a second; its tick rate is fixed when it is built" >&2
+				return 2
+			fi
+			shift ;;
+		--fail)
+			case $2 in
+			chrdev) _params="$_params take_major=200" ;;
+			proc) _params="$_params take_proc=1" ;;
+			kthread|kobject-add:*) _fault=$2 ;;
+			*) echo "vm-console: --fail $2: not a fault this console makes" >&2; return 2 ;;
+			esac
+			shift ;;
+		*) echo "vm-console: $1: not an option of the console" >&2; return 2 ;;
 		esac
 		shift
 	done
 	board_load $_params || return 1
+	rm -f /tmp/console.nodes
 	_log_seen=$(busybox dmesg | wc -l)
 	if [ -n "$_load" ]; then
-		[ -n "$_trace" ] && echo "+ load"
-		load
+		_x load
+		_c_load
 	fi
 	return 0
 }
 
 _console_run() {
-	while IFS= read -r _line || [ -n "$_line" ]; do
-		case $_line in '#'*|'') continue ;; esac
+	_quit=
+	while IFS= read -r _line; do
 		cd $ZP 2>/dev/null || cd /sys/module
-		[ -n "$_trace" ] && printf '+ %s\n' "$_line"
 		eval "$_line"
+		[ -z "$_quit" ] || break
 	done < "$1"
+	# On leaving, a loaded module is unloaded, as the console does.
+	[ -d $ZP ] && rmmod zorv_platform
+	return 0
 }
 
-# Standard output and standard error are compared separately: the
-# console buffers one and not the other, so their interleaving differs.
-#   sh console.sh SCRIPT OUT ERR
-_console_setup "$1" > /tmp/setup.out 2> /tmp/setup.err
+# Standard output and standard error are kept apart: the console buffers
+# one and not the other, so their interleaving differs.
+#   sh console.sh SCRIPT.sh OUT ERR [OPTION...]
+HZ=$(cat /vm/hz)
+_help=/vm/help.txt
+_script=$1
+_out=$2
+_errf=$3
+shift 3
+_console_setup "$@" > /tmp/setup.out 2> /tmp/setup.err
 _status=$?
 if [ $_status != 0 ]; then
-	cat /tmp/setup.out /tmp/setup.err
+	cat /tmp/setup.out
+	cat /tmp/setup.err >&2
 	exit $_status
 fi
-{ cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$1"; } > /tmp/run.out 2> /tmp/run.err
-sed -E -f /vm/normalise.sed /tmp/run.out > "$2"
+{ cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$_script"; } > /tmp/run.out 2> /tmp/run.err
+sed -E -f /vm/normalise.sed /tmp/run.out > "$_out"
 sed -E -f /vm/normalise.sed \
-	-e "s/^cat: can't open '(.*)': /cat: \1: /" \
-	-e "s/^(sh|.*: eval: line [0-9]+): can't create (.*): /sh: \2: /" /tmp/run.err > "$3"
+	-e "s/^(sh|.*: line [0-9]+): can't create (.*): nonexistent directory$/sh: \2: No such file or directory/" \
+	-e "s/^(sh|.*: line [0-9]+): can't create (.*): /sh: \2: /" \
+	-e "s/^(sh|.*: line [0-9]+): write error: /sh: echo: write error: /" /tmp/run.err > "$_errf"

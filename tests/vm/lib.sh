@@ -109,26 +109,38 @@ case_begin() {
 	_log_start=$(dmesg | wc -l)
 }
 
-# A console script on the real kernel against the simulation's output. Of
-# the console's own scripts (tests/scenarios) those run whose commands a
-# real kernel can honour: no virtual clock (sleep, tick), no listings in
-# creation order (ls, tree), no bus counts or traces of the simulation.
+# A console script on the real kernel against the simulation's output:
+# /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
+# NAME.opts its "# zorv-sim:" options. Listings are compared in one order
+# (order.awk). Where the real clock cannot give the simulation's exact
+# jiffies, /vm/expected-vm holds what the VM must print instead
+# (tests/vm/expected-vm, each difference listed in docs/kmod.md).
 scenario() {
-	s=/vm/scenarios/$1.zsim
-	[ -f "$s" ] || s=/vm/console-scenarios/$1.zsim
-	why=$(grep -nE '^(tree|tick|sleep|ls|modinfo|trace|hw bus)( |$)|eeprom=' "$s" | head -n1)
-	if [ -n "$why" ]; then
-		_skip="uses the simulation's clock, listing order or bus counts (line ${why%%:*}: ${why#*:})"
-		return
-	fi
-	sh /vm/console.sh "$s" /tmp/$1.out /tmp/$1.err
-	if [ $? = 3 ]; then
-		_skip="needs a fault the real kernel cannot be made to have ($(head -n1 "$s"))"
-		return
-	fi
-	check_file "standard output" /tmp/$1.out /vm/expected/$1.out
-	check_file "standard error" /tmp/$1.err /vm/expected/$1.err
+	s=/vm/console-scenarios/$1
+	# shellcheck disable=SC2046
+	case " $(cat $s.opts) " in
+	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
+	esac
+	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts)
+	exp=/vm/expected/$1
+	[ -f /vm/expected-vm/$1.out ] && exp=/vm/expected-vm/$1
+	awk -f /vm/order.awk /tmp/$1.out > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $exp.out > /tmp/$1.exp.sorted
+	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
+	check_file "standard error" /tmp/$1.err $exp.err
 	unload_all
+}
+
+# A case that injects a fault the kernel warns about (a /proc name
+# registered twice) names the warning's message in _expected_warning: that
+# one block is the fault's effect, not a finding.
+_expected_warning=
+drop_expected_warning() {
+	awk -v allow="$_expected_warning" '
+		/------------\[ cut here \]------------/ { cut = $0; next }
+		cut != "" { if (allow != "" && index($0, allow)) drop = 1; else print cut; cut = "" }
+		drop { if ($0 ~ /---\[ end trace/) drop = 0; next }
+		{ print }'
 }
 
 case_end() {
@@ -136,7 +148,7 @@ case_end() {
 		echo "@@RESULT SKIP $_skip"
 		return
 	fi
-	faults=$(dmesg | sed -n "$((_log_start + 1)),\$p" | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|refcount_t:|UBSAN|stack-protector' || true)
+	faults=$(dmesg | sed -n "$((_log_start + 1)),\$p" | drop_expected_warning | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|refcount_t:|UBSAN|stack-protector' || true)
 	check "kernel log shows no fault" "$faults" ""
 	if [ $_fails = 0 ]; then echo "@@RESULT PASS"; else echo "@@RESULT FAIL ($_fails)"; fi
 }

@@ -30,7 +30,7 @@
 
 . /vm/lib.sh
 
-ioctl() { /vm/flash_ioctl "$@"; }
+_c_ioctl() { /vm/flash_ioctl "$@"; }
 _err() { printf '%s\n' "$1" >&2; }
 _x() { [ -z "$_trace" ] || printf '+ %s\n' "$1"; }
 
@@ -139,7 +139,8 @@ _c_mknod() {
 # Entries of a directory as the console's board has them.
 _entries() {
 	d=$(cd "$1" && pwd)
-	busybox ls -1fa "$1" | grep -vxE '\.|\.\.' | while IFS= read -r e; do
+	# find lists in the kernel's own order, as readdir gives it.
+	busybox find "$1/" -mindepth 1 -maxdepth 1 | sed 's|.*/||' | while IFS= read -r e; do
 		case $d in
 		$ZP) case $e in coresize|holders|initsize|initstate|notes|refcnt|sections|srcversion|taint|uevent|version|drivers|parameters) continue ;; esac ;;
 		/dev) grep -qxF "/dev/$e" /tmp/console.nodes 2>/dev/null || continue ;;

@@ -7,7 +7,9 @@
 //   _err 'TEXT'                          a line the console cannot parse
 // A line ending in a backslash continues on the next, as in the console.
 //   script-prep < SCRIPT > SHELL-LINES
+//   script-prep -c < COMMANDS > SHELL-LINES   (one text, as zorv-sim -c)
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "tools/tokenizer.h"
@@ -36,8 +38,13 @@ void emit(const std::string &text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
     std::string line, pending;
+    if (argc == 2 && std::string(argv[1]) == "-c") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        emit(text);
+        return 0;
+    }
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\\') {
             line.pop_back();

@@ -262,25 +262,31 @@ _to() {
 	"$@" > "$t"
 }
 
-_log_seen=0
+# The log is read from a mark this shell writes into it: counting lines
+# would not do, the ring drops its oldest lines when it is full.
+_marks=0
+_mark() {
+	_marks=$((_marks + 1))
+	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
+}
+_since_mark() {  # MARK
+	busybox dmesg -s 4194304 -r | awk -v m="zorv-console: mark $$.$1" 'found { print } index($0, m) { found = 1 }'
+}
 dmesg() {
-	clear=
-	[ "$1" = "-c" ] && clear=1
-	busybox dmesg -r | sed -n "$((_log_seen + 1)),\$p" > /tmp/dmesg.new
-	_log_seen=$((_log_seen + $(wc -l < /tmp/dmesg.new)))
+	_since_mark $_view > /tmp/dmesg.new
 	awk '
 		/^<[0-9]>CPU: [0-9]+ PID:/ { stack = 1 }
 		stack { if ($0 ~ /<\/TASK>/) stack = 0; next }
 		/------------\[ cut here \]------------/ { warn = 1 }
 		warn { if ($0 ~ /---\[ end trace/) warn = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
-		/kobject_add_internal failed for|kobject: .*: .*failed/ { next }
+		/kobject_add_internal failed for|zorv-console: mark/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
 	' /tmp/dmesg.new
 	# -c: later calls show only what comes after; the ring itself stays, so
 	# the runner can still look for faults in it.
-	[ -n "$clear" ] || _log_seen=$((_log_seen - $(wc -l < /tmp/dmesg.new)))
+	[ "$1" != "-c" ] || { _mark; _view=$_marks; }
 }
 
 # --fail kobject-add:K: the Kth directory the module adds fails to be
@@ -293,7 +299,7 @@ _kobject_fault() {
 	nth=1
 	: > /tmp/kobject.names
 	while [ $nth -lt 5000 ]; do
-		before=$(busybox dmesg | wc -l)
+		_mark
 		/vm/load_fault nth $nth $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
 		st=$?
 		[ $st = 2 ] && { cat /tmp/nth.err >&2; return 1; }
@@ -302,8 +308,7 @@ _kobject_fault() {
 			_err "load_fault: the load passed every allocation before the add of directory $k failed"
 			return 1
 		fi
-		name=$(busybox dmesg | sed -n "$((before + 1)),\$p" |
-			sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		name=$(_since_mark $_marks | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
 		if [ -n "$name" ]; then
 			grep -qxF "$name" /tmp/kobject.names || echo "$name" >> /tmp/kobject.names
 			if [ "$(sed -n "${k}p" /tmp/kobject.names)" = "$name" ]; then
@@ -361,7 +366,8 @@ _console_setup() {
 	done
 	board_load $_params || return 1
 	rm -f /tmp/console.nodes
-	_log_seen=$(busybox dmesg | wc -l)
+	_mark
+	_view=$_marks
 	if [ -n "$_load" ]; then
 		_x load
 		_c_load

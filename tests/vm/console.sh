@@ -71,7 +71,7 @@ _c_load() {
 	case $_fault in
 	kthread) _fault=; /vm/load_fault threads $KO/zorv_platform.ko ;;
 	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
-	*) load ;;
+	*) /vm/load_fault plain $KO/zorv_platform.ko ;;
 	esac
 }
 _c_unload() {
@@ -83,12 +83,14 @@ _c_unload() {
 
 _c_modinfo() {
 	[ $# = 0 ] || { _usage modinfo; return; }
+	# The record's NUL-separated "key=value" strings (.modinfo).
+	tr '\0' '\n' < $KO/zorv_platform.ko > /tmp/modinfo.strings
 	for f in name license vermagic depends; do
-		v=$(modinfo -F $f $KO/zorv_platform.ko)
+		v=$(sed -n "s/^$f=//p" /tmp/modinfo.strings | head -n1)
 		[ $f = depends ] && v=$(echo "$v" | tr , '\n' | grep -vx zorv_board | tr '\n' , | sed 's/,$//')
 		printf '%-16s%s\n' "$f:" "$v"
 	done
-	modinfo -F parm $KO/zorv_platform.ko | while IFS= read -r p; do printf '%-16s%s\n' "parm:" "$p"; done
+	sed -n 's/^parm=/parm:           /p' /tmp/modinfo.strings
 }
 
 # The seconds of a console sleep: digits, at most three decimals.
@@ -133,7 +135,7 @@ _c_dmesg() {
 }
 _c_mknod() {
 	[ $# = 4 ] || { _usage mknod; return; }
-	busybox mknod "$@" && echo "$1" >> /tmp/console.nodes
+	busybox mknod -m 600 "$@" && echo "$1" >> /tmp/console.nodes
 }
 
 # Entries of a directory as the console's board has them.
@@ -164,7 +166,7 @@ _c_ls() {
 	first=1
 	for a; do
 		[ "$a" = -l ] && continue
-		if [ ! -e "$a" ]; then _err "ls: $a: No such file or directory"; st=1; continue; fi
+		if [ ! -e "$a" ] || { [ ! -d $ZP ] && [ "${a#/}" = "$a" ]; }; then _err "ls: $a: No such file or directory"; st=1; continue; fi
 		if [ ! -d "$a" ]; then
 			if [ -n "$long" ]; then echo "$(stat -c %A "$a") $a"; else echo "$a"; fi
 			continue
@@ -378,7 +380,8 @@ _console_setup() {
 _console_run() {
 	_quit=
 	while IFS= read -r _line; do
-		cd $ZP 2>/dev/null || cd /sys/module
+		# Relative paths are the module's: without it, nothing is there.
+		cd $ZP 2>/dev/null || { mkdir -p /tmp/gone && cd /tmp/gone && rmdir /tmp/gone; }
 		eval "$_line"
 		[ -z "$_quit" ] || break
 	done < "$1"

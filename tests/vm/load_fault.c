@@ -3,6 +3,9 @@
 //   load_fault threads FILE   no task may be created while it loads: the
 //                             kernel's thread limit is set to the number of
 //                             tasks there are, and put back afterwards
+//   load_fault plain FILE     no fault: one init_module call (busybox's
+//                             insmod tries a second way when the first
+//                             fails, which would run a failing init twice)
 //   load_fault nth N FILE     the Nth fault-injection point this task passes
 //                             fails (/proc/thread-self/fail-nth); prints
 //                             "injected" when it was reached
@@ -37,9 +40,10 @@ static int read_text(const char *path, char *buf, size_t size) {
 }
 
 int main(int argc, char **argv) {
-	if (argc < 3 || (strcmp(argv[1], "threads") && strcmp(argv[1], "nth")) ||
-	    (!strcmp(argv[1], "nth") && argc != 4) || (!strcmp(argv[1], "threads") && argc != 3)) {
-		fprintf(stderr, "usage: load_fault threads FILE | load_fault nth N FILE\n");
+	int plain = argc == 3 && !strcmp(argv[1], "plain");
+	if (!plain && (argc < 3 || (strcmp(argv[1], "threads") && strcmp(argv[1], "nth")) ||
+	    (!strcmp(argv[1], "nth") && argc != 4) || (!strcmp(argv[1], "threads") && argc != 3))) {
+		fprintf(stderr, "usage: load_fault plain|threads FILE | load_fault nth N FILE\n");
 		return 2;
 	}
 	const char *file = argv[argc - 1];
@@ -73,7 +77,7 @@ int main(int argc, char **argv) {
 			fprintf(stderr, "load_fault: cannot set threads-max to %s: %s\n", now, strerror(errno));
 			return 2;
 		}
-	} else if (write_text("/proc/thread-self/fail-nth", argv[2])) {
+	} else if (!plain && write_text("/proc/thread-self/fail-nth", argv[2])) {
 		fprintf(stderr, "load_fault: no fail-nth in this kernel: %s\n", strerror(errno));
 		return 2;
 	}

@@ -122,12 +122,13 @@ scenario() {
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
 	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts)
-	exp=/vm/expected/$1
-	[ -f /vm/expected-vm/$1.out ] && exp=/vm/expected-vm/$1
+	out=/vm/expected/$1.out err=/vm/expected/$1.err
+	[ -f /vm/expected-vm/$1.out ] && out=/vm/expected-vm/$1.out
+	[ -f /vm/expected-vm/$1.err ] && err=/vm/expected-vm/$1.err
 	awk -f /vm/order.awk /tmp/$1.out > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $exp.out > /tmp/$1.exp.sorted
+	awk -f /vm/order.awk $out > /tmp/$1.exp.sorted
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
-	check_file "standard error" /tmp/$1.err $exp.err
+	check_file "standard error" /tmp/$1.err $err
 	unload_all
 }
 

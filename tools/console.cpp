@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+
+#include "hw/access_line.h"
 
 namespace console {
 namespace {
@@ -17,7 +21,54 @@ thread_local bool t_console_access = false;
 
 }  // namespace
 
-Console::Console(const sim::BoardConfig &config) : sim_(new sim::Sim(config)) {}
+// The simulated kernel around the console's board, for the hw commands.
+class ConsoleHost final : public hw::CommandHost {
+public:
+    explicit ConsoleHost(sim::Sim &sim) : CommandHost(sim.board_unlocked()), sim_(sim) {}
+
+    void with_board(BoardFn fn, void *ctx) override {
+        sim_.with_board([&](hw::Board &b) {
+            t_console_access = true;
+            fn(b, ctx);
+            t_console_access = false;
+        });
+    }
+    hw::u64 busy_delay_ns() override { return sim_.busy_delay_ns(); }
+    hw::u64 longest_irq_off_ns() override { return sim_.longest_irq_off_ns(); }
+    void reset_time_stats() override { sim_.reset_time_stats(); }
+
+    bool netdev_exists(const char *name) override { return sim_.netdev_exists(name); }
+    bool netdev_carrier(const char *name) override { return sim_.netdev_carrier(name); }
+    long netdev_add(const char *name, bool running) override {
+        sim_.netdev_add(name, running);
+        return 0;
+    }
+    void netdev_remove(const char *name) override { sim_.netdev_remove(name); }
+    long netdev_set_running(const char *name, bool running) override {
+        sim_.netdev_set_running(name, running);
+        return 0;
+    }
+
+    bool hooks_installed() override { return sim_.hooks_installed(); }
+    int call_is_switch0_member(hw::u32 port) override { return sim_.call_is_switch0_member(port); }
+    int call_get_switch0_pvid() override { return sim_.call_get_switch0_pvid(); }
+
+    long read_file(const char *path, hw::u8 *buf, hw::size_t cap) override {
+        errno = 0;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return errno ? -errno : -EIO;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        memcpy(buf, bytes.data(), bytes.size() < cap ? bytes.size() : cap);
+        return static_cast<long>(bytes.size());
+    }
+    const char *error_text(long negative_errno) override { return std::strerror(static_cast<int>(-negative_errno)); }
+
+private:
+    sim::Sim &sim_;
+};
+
+Console::Console(const sim::BoardConfig &config)
+    : sim_(new sim::Sim(config)), hw_host_(new ConsoleHost(*sim_)), hw_shell_(new hw::CommandShell(*hw_host_)) {}
 
 Console::~Console() { sim_->set_trace(nullptr); }
 
@@ -64,11 +115,8 @@ int Console::run(const CommandLine &line) {
     }
     auto it = index_.find(name);
     if (it == index_.end()) {
-        if (name == "hw")
-            err(line.words.size() > 1 ? "hw: " + line.words[1] + ": unknown hardware command (try help)"
-                                      : "hw: which part of the board? (try help)");
-        else
-            err("sh: " + name + ": not found");
+        if (name == "hw") return run_hw_command(*this, line);  // it has its own words for this
+        err("sh: " + name + ": not found");
         return 127;
     }
     const Command &cmd = table_[it->second];
@@ -95,56 +143,10 @@ bool Console::run_text(const std::string &text) {
 // Runs in whichever thread made the access: the console's or the monitor's.
 void Console::trace_access(const hw::Access &a) {
     if (t_console_access) return;
-    std::string line = "trace: ";
-    line += hw::bus_name(a.bus);
-    if (a.bus == hw::BusKind::I2c) line += " ";
-    line += a.write ? " write " : " read  ";
-    switch (a.bus) {
-    case hw::BusKind::Mdio:
-        line += std::to_string(a.dev) + " " + hex(a.reg, a.dev == hw::kMdioSwitchAddr ? 4 : 2);
-        line += a.write ? " <- " : " -> ";
-        line += hex(a.value, a.dev == hw::kMdioSwitchAddr ? 8 : 4);
-        break;
-    case hw::BusKind::I2c:
-        line += hex(a.dev, 2) + " " + hex(a.reg, 2) + (a.write ? " <- " : " -> ") + hex(a.value, 2);
-        break;
-    case hw::BusKind::Mmio:
-        line += hex(a.reg, 8) + (a.write ? " <- " : " -> ") + hex(a.value, 8);
-        break;
-    }
-    out(line + "\n");
-}
-
-void Console::hw(const std::function<void(hw::Board &)> &fn) {
-    sim_->with_board([&](hw::Board &b) {
-        hw::BusCounters before = b.counters();
-        t_console_access = true;
-        fn(b);
-        t_console_access = false;
-        const hw::BusCounters &after = b.counters();
-        for (int i = 0; i < hw::kBusKinds; ++i) {
-            own_.reads[i] += after.reads[i] - before.reads[i];
-            own_.writes[i] += after.writes[i] - before.writes[i];
-            own_.time_ns[i] += after.time_ns[i] - before.time_ns[i];
-        }
-    });
-}
-
-hw::BusCounters Console::module_counters() {
-    hw::BusCounters result{};
-    sim_->with_board([&](hw::Board &b) { result = b.counters(); });
-    for (int i = 0; i < hw::kBusKinds; ++i) {
-        result.reads[i] -= own_.reads[i];
-        result.writes[i] -= own_.writes[i];
-        result.time_ns[i] -= own_.time_ns[i];
-    }
-    return result;
-}
-
-void Console::reset_counters() {
-    sim_->with_board([](hw::Board &b) { b.reset_counters(); });
-    own_ = hw::BusCounters{};
-    sim_->reset_time_stats();
+    char line[128];
+    hw::TextBuffer text(line, sizeof line);
+    hw::put_access_line(text, a);
+    out(std::string(text.text(), text.length()));
 }
 
 std::string strerror_text(long negative_errno) {
@@ -173,19 +175,6 @@ std::string hex(unsigned long long value, int digits) {
     return buf;
 }
 
-std::string format_ns(unsigned long long ns) {
-    char buf[64];
-    if (ns < 1000ull)
-        snprintf(buf, sizeof buf, "%llu ns", ns);
-    else if (ns < 1000000ull)
-        snprintf(buf, sizeof buf, "%llu.%03llu us", ns / 1000, ns % 1000);
-    else if (ns < 1000000000ull)
-        snprintf(buf, sizeof buf, "%llu.%03llu ms", ns / 1000000, ns / 1000 % 1000);
-    else
-        snprintf(buf, sizeof buf, "%llu.%03llu s", ns / 1000000000, ns / 1000000 % 1000);
-    return buf;
-}
-
 int usage_error(Console &c, const Command &cmd) {
     c.err("usage: " + cmd.name + (cmd.usage.empty() ? "" : " " + cmd.usage));
     return 2;
@@ -196,13 +185,6 @@ int usage_error(Console &c, const std::string &name) {
         if (cmd.name == name) return usage_error(c, cmd);
     c.err("usage: " + name);
     return 2;
-}
-
-int port_by_name(Console &c, const std::string &name) {
-    int ports = c.sim().config().variant == hw::Variant::K70 ? 5 : 6;
-    if (name.size() == 4 && name.compare(0, 3, "eth") == 0 && name[3] >= '0' && name[3] < '0' + ports)
-        return name[3] - '0';
-    return -1;
 }
 
 }  // namespace console

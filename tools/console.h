@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "hw/board.h"
+#include "hw/command_shell.h"
 #include "sim/sim.h"
 #include "tools/tokenizer.h"
 
 namespace console {
 
 class Console;
+class ConsoleHost;
 
 // A command gets its words (words[0] is its name, or "hw" for the hardware
 // commands) and the redirection, and returns a shell-like exit status.
@@ -58,20 +60,18 @@ public:
     void set_trace(bool on);
     bool trace() const { return trace_; }
 
-    // The console's own look at the hardware: runs fn under the bus lock,
-    // untraced, and keeps its accesses out of the counts `hw bus` shows.
-    void hw(const std::function<void(hw::Board &)> &fn);
-    hw::BusCounters module_counters();  // board counters minus the console's own
-    void reset_counters();
+    // The `hw` command language, on this console's board.
+    hw::CommandShell &hw_shell() { return *hw_shell_; }
 
 private:
     void trace_access(const hw::Access &access);
 
     std::unique_ptr<sim::Sim> sim_;
+    std::unique_ptr<ConsoleHost> hw_host_;
+    std::unique_ptr<hw::CommandShell> hw_shell_;
     std::vector<Command> table_;
     std::map<std::string, size_t> index_;
     bool trace_ = false;
-    hw::BusCounters own_{};
 };
 
 // Shared helpers for the command files.
@@ -79,20 +79,16 @@ std::string strerror_text(long negative_errno);
 bool parse_u64(const std::string &text, unsigned long long &value);  // decimal or 0x hex
 bool parse_u32(const std::string &text, unsigned &value);
 std::string hex(unsigned long long value, int digits);
-std::string format_ns(unsigned long long ns);
 int usage_error(Console &c, const Command &cmd);
 int usage_error(Console &c, const std::string &name);
-
-// Ports are named as in the tree ("eth5"); -1 when the name is no port.
-int port_by_name(Console &c, const std::string &name);
 
 // Each command group registers its commands.
 void register_module_commands(Console &c);
 void register_fs_commands(Console &c);
 void register_time_commands(Console &c);
-void register_bus_commands(Console &c);
-void register_port_commands(Console &c);
-void register_switch_commands(Console &c);
+void register_hw_commands(Console &c);  // trace and the hw commands
+// A line beginning with "hw", run by the board models' command language.
+int run_hw_command(Console &c, const CommandLine &line);
 void register_boardctl_commands(Console &c);
 void register_help_commands(Console &c);
 

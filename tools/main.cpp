@@ -215,9 +215,7 @@ int main(int argc, char **argv) {
     console::register_module_commands(c);
     console::register_fs_commands(c);
     console::register_time_commands(c);
-    console::register_bus_commands(c);
-    console::register_port_commands(c);
-    console::register_switch_commands(c);
+    console::register_hw_commands(c);
     console::register_boardctl_commands(c);
     console::register_help_commands(c);
 

@@ -6,7 +6,8 @@
 // for the test build only, the SoC register and processor-id access, all
 // served by the hardware models. Registers the network interfaces eth0 to
 // eth5, and offers the control file /proc/zorv_board/ctl: write the words of
-// a console "hw" command, read its answer.
+// a console "hw" command, read its answer (and its error text and status
+// from err and status beside it; board_ctl.cpp describes the protocol).
 //
 // Module parameters set the board variant and the board-data fields, and
 // can make another driver hold a character-device major before the module
@@ -232,68 +233,122 @@ static void zb_netdev_remove(int i)
 	// Freed after rtnl is dropped: unregistering finishes then.
 }
 
-static int zb_cmd_netdev(int argc, char **argv, char *out, size_t size)
+int zb_netdev_exists(const char *name)
 {
-	int i = argc >= 2 ? zb_netdev_index(argv[1]) : -1;
+	int i = zb_netdev_index(name);
+	int ret;
+
+	if (i < 0)
+		return 0;
+	rtnl_lock();
+	ret = zb_netdev[i] != NULL;
+	rtnl_unlock();
+	return ret;
+}
+
+int zb_netdev_carrier(const char *name)
+{
+	int i = zb_netdev_index(name);
+	int ret;
+
+	if (i < 0)
+		return 0;
+	rtnl_lock();
+	ret = zb_netdev[i] && netif_carrier_ok(zb_netdev[i]);
+	rtnl_unlock();
+	return ret;
+}
+
+int zb_netdev_set(const char *name, int state)
+{
+	int i = zb_netdev_index(name);
 	struct net_device *dead = NULL;
 	int ret = 0;
 
-	if ((argc != 2 && argc != 3) || i < 0) {
-		scnprintf(out, size, "hw netdev: bad usage\n");
-		return 1;
-	}
+	if (i < 0)
+		return -EINVAL;
 	rtnl_lock();
-	if (argc == 2) {
-		if (!zb_netdev[i])
-			scnprintf(out, size, "%s: absent\n", argv[1]);
-		else
-			scnprintf(out, size, "%s: carrier %s\n", argv[1],
-				  netif_carrier_ok(zb_netdev[i]) ? "on" : "off");
-	} else if (!strcmp(argv[2], "absent")) {
+	if (state == ZB_NETDEV_ABSENT) {
 		dead = zb_netdev[i];
 		zb_netdev_remove(i);
 		zb_netdev[i] = NULL;
-	} else if (!strcmp(argv[2], "up") || !strcmp(argv[2], "down")) {
-		bool up = !strcmp(argv[2], "up");
-
-		if (!zb_netdev[i])
-			ret = zb_netdev_add(i, up);
-		else if (up)
-			ret = dev_open(zb_netdev[i], NULL);
-		else
-			dev_close(zb_netdev[i]);
-		if (ret)
-			scnprintf(out, size, "hw netdev: %s: error %d\n", argv[1], ret);
+	} else if (!zb_netdev[i]) {
+		ret = zb_netdev_add(i, state == ZB_NETDEV_UP);
+	} else if (state == ZB_NETDEV_UP) {
+		ret = dev_open(zb_netdev[i], NULL);
 	} else {
-		scnprintf(out, size, "hw netdev: bad usage\n");
-		ret = 1;
+		dev_close(zb_netdev[i]);
 	}
 	rtnl_unlock();
 	if (dead)
 		free_netdev(dead);
-	return ret ? 1 : 0;
+	return ret;
 }
 
 // ---- the Ethernet driver calling the hooks ---------------------------------------
 
-#define ZB_HOOK_PORTS 8
+int zb_hooks_installed(void)
+{
+	return READ_ONCE(is_switch0_member) && READ_ONCE(get_switch0_pvid);
+}
 
-static int zb_cmd_hooks(char *out, size_t size)
+int zb_call_is_switch0_member(unsigned int port)
 {
 	int (*member)(unsigned int port) = READ_ONCE(is_switch0_member);
-	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
-	size_t len;
-	unsigned int p;
 
-	if (!member || !pvid) {
-		scnprintf(out, size, "is_switch0_member: not set\nget_switch0_pvid: not set\n");
-		return 0;
+	return member ? member(port) : -1;
+}
+
+int zb_call_get_switch0_pvid(void)
+{
+	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
+
+	return pvid ? pvid() : -1;
+}
+
+// ---- the control commands' other needs ---------------------------------------------
+
+void zb_lock_bus(unsigned long *flags)
+{
+	spin_lock_irqsave(&zb_bus_lock, *flags);
+}
+
+void zb_unlock_bus(unsigned long flags)
+{
+	spin_unlock_irqrestore(&zb_bus_lock, flags);
+}
+
+long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
+{
+	struct file *f = filp_open(path, O_RDONLY, 0);
+	loff_t pos = 0, size;
+	ssize_t n;
+
+	if (IS_ERR(f))
+		return PTR_ERR(f);
+	size = i_size_read(file_inode(f));
+	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
+	filp_close(f, NULL);
+	return n < 0 ? n : (long)size;
+}
+
+// The C library's wording, for the errors a command can meet here.
+const char *zb_error_text(long negative_errno)
+{
+	switch (-negative_errno) {
+	case ENOENT: return "No such file or directory";
+	case EACCES: return "Permission denied";
+	case EISDIR: return "Is a directory";
+	case ENOTDIR: return "Not a directory";
+	case ENAMETOOLONG: return "File name too long";
+	case ELOOP: return "Too many levels of symbolic links";
+	case EIO: return "Input/output error";
+	case ENOMEM: return "Cannot allocate memory";
+	case EINVAL: return "Invalid argument";
+	case EEXIST: return "File exists";
+	case EBUSY: return "Device or resource busy";
+	default: return "Unknown error";
 	}
-	len = scnprintf(out, size, "is_switch0_member(0..%u):", ZB_HOOK_PORTS - 1);
-	for (p = 0; p < ZB_HOOK_PORTS; p++)
-		len += scnprintf(out + len, size - len, " %d", member(p));
-	scnprintf(out + len, size - len, "\nget_switch0_pvid(): %d\n", pvid());
-	return 0;
 }
 
 // ---- another driver holding a major ---------------------------------------------
@@ -353,35 +408,28 @@ static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
 
 #define ZB_CMD_MAX 512
 #define ZB_OUT_MAX (256 * 1024)
+#define ZB_ERR_MAX 1024
 #define ZB_MAX_WORDS 24
 
+// The last command's answer, error text and status (board_ctl.cpp
+// describes the protocol).
 static DEFINE_MUTEX(zb_ctl_mutex);
-static char *zb_out;  // the last command's answer
+static char *zb_out;
 static size_t zb_out_len;
+static char zb_err[ZB_ERR_MAX];
+static size_t zb_err_len;
+static char zb_status[16];
+static size_t zb_status_len;
 static struct proc_dir_entry *zb_proc_dir;
 
 static int zb_run(int argc, char **argv)
 {
-	unsigned long flags;
-	int ret;
-
 	zb_out[0] = 0;
-	if (argc == 0)
-		return 0;
-	if (!strcmp(argv[0], "netdev"))
-		return zb_cmd_netdev(argc, argv, zb_out, ZB_OUT_MAX);
-	if (!strcmp(argv[0], "hooks"))
-		return zb_cmd_hooks(zb_out, ZB_OUT_MAX);
-	if (!strcmp(argv[0], "major"))
+	zb_err[0] = 0;
+	// Kernel-only: another driver holding a major.
+	if (argc > 0 && !strcmp(argv[0], "major"))
 		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
-	spin_lock_irqsave(&zb_bus_lock, flags);
-	ret = zb_command(argc, argv, zb_out, ZB_OUT_MAX);
-	spin_unlock_irqrestore(&zb_bus_lock, flags);
-	if (ret < 0) {
-		scnprintf(zb_out, ZB_OUT_MAX, "hw: unknown command '%s'\n", argv[0]);
-		ret = 1;
-	}
-	return ret;
+	return zb_command(argc, (const char *const *)argv, zb_out, ZB_OUT_MAX, zb_err, ZB_ERR_MAX);
 }
 
 static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t count,
@@ -407,18 +455,36 @@ static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t c
 	mutex_lock(&zb_ctl_mutex);
 	ret = zb_run(argc, argv);
 	zb_out_len = strnlen(zb_out, ZB_OUT_MAX);
+	zb_err_len = strnlen(zb_err, ZB_ERR_MAX);
+	zb_status_len = scnprintf(zb_status, sizeof(zb_status), "%d\n", ret);
 	mutex_unlock(&zb_ctl_mutex);
 	return ret ? -EINVAL : (ssize_t)count;
 }
 
-static ssize_t zb_ctl_read(struct file *file, char __user *ubuf, size_t count, loff_t *pos)
+static ssize_t zb_read_last(char __user *ubuf, size_t count, loff_t *pos, const char *text,
+			    const size_t *len)
 {
 	ssize_t ret;
 
 	mutex_lock(&zb_ctl_mutex);
-	ret = simple_read_from_buffer(ubuf, count, pos, zb_out, zb_out_len);
+	ret = simple_read_from_buffer(ubuf, count, pos, text, *len);
 	mutex_unlock(&zb_ctl_mutex);
 	return ret;
+}
+
+static ssize_t zb_ctl_read(struct file *file, char __user *ubuf, size_t count, loff_t *pos)
+{
+	return zb_read_last(ubuf, count, pos, zb_out, &zb_out_len);
+}
+
+static ssize_t zb_err_read(struct file *file, char __user *ubuf, size_t count, loff_t *pos)
+{
+	return zb_read_last(ubuf, count, pos, zb_err, &zb_err_len);
+}
+
+static ssize_t zb_status_read(struct file *file, char __user *ubuf, size_t count, loff_t *pos)
+{
+	return zb_read_last(ubuf, count, pos, zb_status, &zb_status_len);
 }
 
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 6, 0)
@@ -427,11 +493,29 @@ static const struct proc_ops zb_ctl_ops = {
 	.proc_write = zb_ctl_write,
 	.proc_lseek = default_llseek,
 };
+static const struct proc_ops zb_err_ops = {
+	.proc_read = zb_err_read,
+	.proc_lseek = default_llseek,
+};
+static const struct proc_ops zb_status_ops = {
+	.proc_read = zb_status_read,
+	.proc_lseek = default_llseek,
+};
 #else
 static const struct file_operations zb_ctl_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_ctl_read,
 	.write = zb_ctl_write,
+	.llseek = default_llseek,
+};
+static const struct file_operations zb_err_ops = {
+	.owner = THIS_MODULE,
+	.read = zb_err_read,
+	.llseek = default_llseek,
+};
+static const struct file_operations zb_status_ops = {
+	.owner = THIS_MODULE,
+	.read = zb_status_read,
 	.llseek = default_llseek,
 };
 #endif
@@ -556,7 +640,9 @@ static int __init zb_init(void)
 			goto fail;
 	}
 	zb_proc_dir = proc_mkdir("zorv_board", NULL);
-	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops)) {
+	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops) ||
+	    !proc_create("err", 0400, zb_proc_dir, &zb_err_ops) ||
+	    !proc_create("status", 0400, zb_proc_dir, &zb_status_ops)) {
 		ret = -ENOMEM;
 		goto fail;
 	}

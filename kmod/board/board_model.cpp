@@ -23,8 +23,6 @@ constexpr hw::u32 kMacLen = 6;
 
 }  // namespace
 
-hw::Board &zb_board() { return *board_ptr; }
-
 extern "C" {
 
 // The record the board-support code exports; filled at load.
@@ -38,6 +36,7 @@ void zb_power_on(const zb_config *cfg) {
     bd.code(cfg->board_code).serial(cfg->serial, !cfg->raw_serial).rev(cfg->rev).kern_idx(cfg->kern_idx);
     bd.mac(cfg->mac);
     (void)kMacLen;
+    zb_ctl_init(*board_ptr);
 }
 
 unsigned int zb_mdio_read(unsigned int addr, unsigned int reg) { return board_ptr->mdio_read(addr, reg); }

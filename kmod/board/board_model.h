@@ -5,7 +5,8 @@
 
 #ifdef __cplusplus
 #include "hw/board.h"
-hw::Board &zb_board();
+// Sets up the control commands on the powered board (board_ctl.cpp).
+void zb_ctl_init(hw::Board &board);
 extern "C" {
 #endif
 
@@ -22,6 +23,7 @@ struct zb_config {
 
 void zb_power_on(const struct zb_config *cfg);
 
+// The host drivers' single accesses; the caller holds the bus lock.
 unsigned int zb_mdio_read(unsigned int addr, unsigned int reg);
 void zb_mdio_write(unsigned int addr, unsigned int reg, unsigned int value);
 unsigned int zb_i2c_read(unsigned int dev, unsigned int reg);
@@ -33,15 +35,40 @@ int zb_eth_stats(unsigned int port, unsigned int rx_frames, unsigned int rx_octe
 		 unsigned int rx_zero0, unsigned int rx_zero1, unsigned int tx_frames,
 		 unsigned int tx_octets, unsigned int tx_zero0, unsigned int tx_zero1);
 
-// One control command on the hardware (the words after "hw"), run under the
-// bus lock. Output goes to out (NUL-terminated, cut at size). Returns 0, or
-// 1 for a command that failed; -1 when the command is not a hardware one
-// (the kernel side handles those: netdev, hooks, major).
-int zb_command(int argc, char **argv, char *out, unsigned long size);
+// One line written to the control file, split into words: the words of a
+// console "hw" command without the "hw" (the board console's command
+// language, hw/command_shell.h), or "trace on|off|take". Called in process
+// context without the bus lock; takes it for each look at the board. The
+// answer goes to out, an error line to err (both NUL-terminated, cut at
+// their size). Returns the console's exit status: 0, 1 failed, 2 bad usage,
+// 127 unknown command.
+int zb_command(int argc, const char *const *argv, char *out, unsigned long out_size, char *err,
+	       unsigned long err_size);
+
+// ---- what the control commands need from the kernel side (board_glue.c) ----
+
+void zb_lock_bus(unsigned long *flags);
+void zb_unlock_bus(unsigned long flags);
+
+// The network interfaces eth0 to eth5, by name; another name is never
+// present and cannot be made.
+int zb_netdev_exists(const char *name);
+int zb_netdev_carrier(const char *name);
+#define ZB_NETDEV_ABSENT 0
+#define ZB_NETDEV_DOWN 1
+#define ZB_NETDEV_UP 2
+int zb_netdev_set(const char *name, int state);  // 0 or a negative error number
+
+// The Ethernet driver calling the hooks the module installs.
+int zb_hooks_installed(void);
+int zb_call_is_switch0_member(unsigned int port);
+int zb_call_get_switch0_pvid(void);
+
+// Reads a file of the kernel's file system into buf (at most cap bytes);
+// returns its whole size or a negative error number.
+long zb_read_file(const char *path, unsigned char *buf, unsigned long cap);
+const char *zb_error_text(long negative_errno);
 
 #ifdef __cplusplus
-// The kernel's formatter, for the C++ side.
-int snprintf(char *buf, __SIZE_TYPE__ size, const char *fmt, ...)
-	__attribute__((format(printf, 3, 4)));
 }
 #endif

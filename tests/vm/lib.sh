@@ -8,14 +8,13 @@ CTL=/proc/zorv_board/ctl
 _fails=0
 _skip=
 
-# The console's "hw" commands, run by the board model.
+# The console's "hw" commands, run by the board model: its answer, its
+# error text and its status, as the console gives them.
 hw() {
-	if echo "$*" > $CTL 2>/dev/null; then
-		cat $CTL
-	else
-		cat $CTL >&2
-		return 1
-	fi
+	echo "$*" > $CTL 2>/dev/null
+	cat $CTL
+	cat /proc/zorv_board/err >&2
+	return "$(cat /proc/zorv_board/status)"
 }
 
 unload_all() {

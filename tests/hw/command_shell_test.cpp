@@ -1,0 +1,172 @@
+// The hw command language on a bare board: the formatter it writes with,
+// what it counts as the module's accesses, and how it reports failures
+// through its host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "hw/command_shell.h"
+#include "hw/sfp_default_module.h"
+#include "hw/text_buffer.h"
+
+namespace {
+
+struct Answer {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// The defaults alone: a board with no kernel around it.
+class BareHost final : public hw::CommandHost {
+public:
+    using CommandHost::CommandHost;
+};
+
+// A host whose kernel refuses new interfaces and hides its delays, as the
+// in-kernel board model's may.
+class RefusingHost final : public hw::CommandHost {
+public:
+    using CommandHost::CommandHost;
+    bool sees_delays() override { return false; }
+    long netdev_add(const char *, bool) override { return -5; }
+    const char *error_text(long e) override { return e == -5 ? "Input/output error" : "?"; }
+};
+
+class CommandShellTest : public ::testing::Test {
+protected:
+    Answer run(std::vector<const char *> words) {
+        char out[4096], err[512];
+        hw::TextBuffer o(out, sizeof out), e(err, sizeof err);
+        int status = shell.run(static_cast<int>(words.size()), words.data(), o, e);
+        return {status, o.text(), e.text()};
+    }
+
+    std::unique_ptr<hw::Board> board = hwtest::powered(hw::Variant::K71);
+    BareHost host{*board};
+    hw::CommandShell shell{host};
+};
+
+TEST(TextBuffer, FormatsAsTheConsolesPrintfDid) {
+    struct Case {
+        unsigned long long ns;
+        const char *text;
+    } cases[] = {
+        {0, "0 ns"},          {999, "999 ns"},          {1000, "1.000 us"},
+        {153600, "153.600 us"}, {999999, "999.999 us"},  {1000000, "1.000 ms"},
+        {39380000, "39.380 ms"}, {1578999999, "1.578 s"}, {1234567890123ull, "1234.567 s"},
+    };
+    for (const Case &c : cases) {
+        char buf[64];
+        hw::TextBuffer t(buf, sizeof buf);
+        t.ns(c.ns);
+        EXPECT_STREQ(t.text(), c.text) << c.ns;
+    }
+    char buf[128];
+    hw::TextBuffer t(buf, sizeof buf);
+    t.dec(16417, 8).put('|').dec(18446744073709551615ull).put('|').hex(0x2, 4).put('|').hex(0x12345, 2);
+    t.put('|').sdec(-1).put('|').byte(0x0a);
+    EXPECT_STREQ(t.text(), "16417   |18446744073709551615|0x0002|0x12345|-1|0a");
+}
+
+TEST(TextBuffer, CutsAtItsSizeAndSaysSo) {
+    char buf[8];
+    hw::TextBuffer t(buf, sizeof buf);
+    t.put("0123456789");
+    EXPECT_STREQ(t.text(), "0123456");
+    EXPECT_TRUE(t.truncated());
+}
+
+TEST_F(CommandShellTest, BusCountsLeaveOutTheCommandsOwnAccesses) {
+    board->mdio_read(1, 1);  // the module's
+    EXPECT_EQ(run({"mdio", "7", "1"}).status, 0);
+    EXPECT_EQ(run({"i2c", "0x25", "0"}).status, 0);
+    hw::BusCounters n = shell.module_counters();
+    EXPECT_EQ(n.reads[0], 1u);
+    EXPECT_EQ(n.reads[1], 0u);
+    EXPECT_EQ(n.time_ns[1], 0u);
+    EXPECT_EQ(run({"bus", "reset"}).status, 0);
+    board->i2c_write(0x25, 2, 0);
+    Answer a = run({"bus"});
+    EXPECT_EQ(a.out.substr(0, a.out.find("mmio")),
+              "bus   reads    writes   bus time\nmdio  0        0        0 ns\ni2c   0        1        290.000 us\n");
+}
+
+TEST_F(CommandShellTest, StatusesAndErrorsAsTheConsoleGivesThem) {
+    struct Case {
+        std::vector<const char *> words;
+        int status;
+        const char *err;
+    } cases[] = {
+        {{}, 127, "hw: which part of the board? (try help)\n"},
+        {{"nosuch"}, 127, "hw: nosuch: unknown hardware command (try help)\n"},
+        {{"mdio", "1"}, 2, "usage: hw mdio ADDR REG [VALUE]\n"},
+        {{"mdio", "32", "0"}, 1, "hw mdio: bad address '32'\n"},
+        {{"mdio", "1", "0x10000"}, 1, "hw mdio: bad register '0x10000'\n"},
+        {{"mmio", "0xbe000602"}, 1, "hw mmio: address 0xbe000602 is not word-aligned\n"},
+        {{"hooks", "x"}, 2, "usage: hw hooks\n"},
+        {{"partner", "eth6"}, 1, "hw partner: eth6: no such port on this board\n"},
+        {{"partner", "eth1", "100full,,"}, 1,
+         "hw partner: unknown mode '' (10half 10full 100half 100full 1000half 1000full, all, none)\n"},
+        {{"sfp", "insert", "eth5", "oui=1-2-3"}, 1, "hw sfp insert: bad oui '1-2-3' (XX-XX-XX)\n"},
+        {{"sfp", "insert", "eth5", "eeprom=x"}, 1, "hw sfp insert: x: not available here\n"},
+        {{"netdev", "eth9", "up"}, 1, "hw netdev: eth9: not available here\n"},
+    };
+    for (const Case &c : cases) {
+        Answer a = run(c.words);
+        EXPECT_EQ(a.status, c.status) << c.err;
+        EXPECT_EQ(a.err, c.err);
+        EXPECT_EQ(a.out, "");
+    }
+}
+
+TEST_F(CommandShellTest, HostErrorsAndHiddenDelaysAreReported) {
+    RefusingHost refusing(*board);
+    hw::CommandShell s(refusing);
+    char out[1024], err[256];
+    hw::TextBuffer o(out, sizeof out), e(err, sizeof err);
+    const char *netdev[] = {"netdev", "eth2", "up"};
+    EXPECT_EQ(s.run(3, netdev, o, e), 1);
+    EXPECT_STREQ(e.text(), "hw netdev: eth2: Input/output error\n");
+    const char *bus[] = {"bus"};
+    EXPECT_EQ(s.run(1, bus, o, e), 0);
+    EXPECT_NE(std::string(o.text()).find("busy delay: not seen by the board\n"), std::string::npos);
+}
+
+// SFF-8472: CC_BASE is the low byte of the sum of bytes 0 to 62, CC_EXT of
+// bytes 64 to 94.
+unsigned sum(const hw::u8 *m, int from, int to) {
+    unsigned s = 0;
+    for (int i = from; i <= to; ++i) s += m[i];
+    return s & 0xFF;
+}
+
+std::string text_at(const hw::u8 *m, int at, int len) { return std::string(reinterpret_cast<const char *>(m) + at, len); }
+
+TEST_F(CommandShellTest, AModuleWithoutIdentityIsTheStockOneWithValidChecksums) {
+    ASSERT_EQ(run({"sfp", "insert", "eth5"}).status, 0);
+    const hw::u8 *m = board->cage.memory();
+    EXPECT_EQ(m[hw::kSfpCcBase], sum(m, 0, 62));
+    EXPECT_EQ(m[hw::kSfpCcExt], sum(m, 64, 94));
+    EXPECT_EQ(text_at(m, hw::kSfpVendorName, 16), "NORTHLIGHT      ");
+    EXPECT_EQ(text_at(m, hw::kSfpVendorPart, 16), "NL-SX1G-LC      ");
+    EXPECT_EQ(text_at(m, hw::kSfpVendorSerial, 16), "NL24081700321   ");
+    EXPECT_EQ(text_at(m, hw::kSfpDateCode, 8), "240817  ");
+    EXPECT_EQ(m[hw::kSfpEthCompliance], 0x01);  // 1000BASE-SX
+    EXPECT_EQ(m[hw::kSfpNominalRate], hw::kSfpRate1G);
+    EXPECT_EQ(m[hw::kSfpConnector], hw::kSfpConnectorLc);
+
+    // rate= and connector= keep the stock identity; any identity field
+    // describes a module of the user's own, blank where not given.
+    ASSERT_EQ(run({"sfp", "insert", "eth5", "connector=SC"}).status, 0);
+    EXPECT_EQ(text_at(m, hw::kSfpVendorName, 16), "NORTHLIGHT      ");
+    EXPECT_EQ(m[hw::kSfpCcBase], sum(m, 0, 62));
+    ASSERT_EQ(run({"sfp", "insert", "eth5", "vendor=ACME"}).status, 0);
+    EXPECT_EQ(text_at(m, hw::kSfpVendorName, 16), "ACME            ");
+    EXPECT_EQ(text_at(m, hw::kSfpVendorSerial, 16), std::string(16, ' '));
+    EXPECT_EQ(m[hw::kSfpCcExt], sum(m, 64, 94));
+}
+
+}  // namespace

@@ -32,7 +32,7 @@
 
 _c_ioctl() { /vm/flash_ioctl "$@"; }
 _err() { printf '%s\n' "$1" >&2; }
-_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1"; }
+_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" >&3; }
 
 # "usage: NAME ARGS" from the console's command list.
 _usage() {
@@ -129,7 +129,29 @@ _c_cat() {
 	return $st
 }
 
-_c_trace() { hw trace "$@"; }
+# The board model keeps a line for every access the module makes while
+# the trace is on; they are printed after the command that made them,
+# before its output, as the console prints them as they happen.
+_tracing=
+_c_trace() {
+	case $# in
+	0) hw trace ;;
+	1) case $1 in
+	   on) hw trace on && _tracing=1 ;;
+	   off) hw trace off && _tracing= ;;
+	   *) _usage trace ;;
+	   esac ;;
+	*) _usage trace ;;
+	esac
+}
+_trace_take() {
+	while :; do
+		hw trace take > /tmp/trace.take 2>/dev/null
+		[ -s /tmp/trace.take ] || return 0
+		cat /tmp/trace.take
+	done
+}
+
 _c_dmesg() {
 	case "$*" in ''|-c) dmesg "$@" ;; *) _usage dmesg ;; esac
 }
@@ -232,13 +254,11 @@ _c_tree() {
 	_tree_dir "$path" "  "
 }
 
+# The board model answers with the console's own code; a file named in
+# eeprom= is read from the script's directory, as the console reads it.
 _c_hw() {
 	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
-	if ! grep -q "^  hw $1 " $_help && ! grep -qx "  hw $1" $_help; then
-		_err "hw: $1: unknown hardware command (try help)"
-		return 127
-	fi
-	hw "$@"
+	(cd "$_script_dir" && hw "$@")
 }
 
 _known='load unload modinfo ls tree cat dmesg sleep tick trace mknod ioctl hw help quit exit'
@@ -371,18 +391,27 @@ _console_setup() {
 	_mark
 	_view=$_marks
 	if [ -n "$_load" ]; then
-		_x load
+		_x load 3>&1
 		_c_load
 	fi
 	return 0
 }
 
 _console_run() {
+	exec 3>&1
 	_quit=
 	while IFS= read -r _line; do
 		# Relative paths are the module's: without it, nothing is there.
 		cd $ZP 2>/dev/null || { mkdir -p /tmp/gone && cd /tmp/gone && rmdir /tmp/gone; }
-		eval "$_line"
+		if [ -n "$_tracing" ]; then
+			# "+ command" goes out first (_x writes to fd 3), then the
+			# accesses the command made, then its output.
+			eval "$_line" > /tmp/cmd.out
+			_trace_take
+			cat /tmp/cmd.out
+		else
+			eval "$_line"
+		fi
 		[ -z "$_quit" ] || break
 	done < "$1"
 	# On leaving, a loaded module is unloaded, as the console does.
@@ -396,6 +425,7 @@ _console_run() {
 HZ=$(cat /vm/hz)
 _help=/vm/help.txt
 _script=$1
+_script_dir=$(cd "$(dirname "$1")" && pwd)
 _out=$2
 _errf=$3
 shift 3

@@ -111,7 +111,8 @@ case_begin() {
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
-# (order.awk). Where the real clock cannot give the simulation's exact
+# (order.awk) and without what the board model cannot see (compare.sed).
+# Where the real clock cannot give the simulation's exact
 # jiffies, /vm/expected-vm holds what the VM must print instead
 # (tests/vm/expected-vm, each difference listed in docs/kmod.md).
 scenario() {
@@ -124,8 +125,8 @@ scenario() {
 	out=/vm/expected/$1.out err=/vm/expected/$1.err
 	[ -f /vm/expected-vm/$1.out ] && out=/vm/expected-vm/$1.out
 	[ -f /vm/expected-vm/$1.err ] && err=/vm/expected-vm/$1.err
-	awk -f /vm/order.awk /tmp/$1.out > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out > /tmp/$1.exp.sorted
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

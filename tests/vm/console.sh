@@ -14,7 +14,8 @@
 #   - dmesg: the real kernel gives every line a level; a line printed without
 #     one is level 4. Both sides show level-4 lines bare (normalise.sed); the
 #     kernel's own lines (taint notes, stack dumps, the warnings of an
-#     injected fault) are left out.
+#     injected fault, the network stack's notes, the file reader's refusal
+#     of a special file) are left out.
 #   - sleep and tick wait on the real clock: sleep N waits N seconds and a
 #     margin, tick N the time of N jiffies at the kernel's tick rate and a
 #     margin, so the monitor's cycles and the link cache's window are not
@@ -303,6 +304,7 @@ dmesg() {
 		warn { if ($0 ~ /---\[ end trace/) warn = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
 		/kobject_add_internal failed for|zorv-console: mark/ { next }
+		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
 	' /tmp/dmesg.new
@@ -378,7 +380,13 @@ _console_setup() {
 			case $2 in
 			chrdev) _params="$_params take_major=200" ;;
 			proc) _params="$_params take_proc=1" ;;
-			kthread|kobject-add:*) _fault=$2 ;;
+			kthread) _fault=$2 ;;
+			kobject-add:*)
+				if [ ! -e /proc/thread-self/fail-nth ]; then
+					echo "vm-console: --fail $2: this kernel has no fail-nth (built without CONFIG_FAULT_INJECTION and CONFIG_FAILSLAB)" >&2
+					return 2
+				fi
+				_fault=$2 ;;
 			*) echo "vm-console: --fail $2: not a fault this console makes" >&2; return 2 ;;
 			esac
 			shift ;;

@@ -121,7 +121,19 @@ scenario() {
 	case " $(cat $s.opts) " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
-	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts)
+	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
+	# An option a kernel cannot honour is refused (status 2); where
+	# expected-vm/NAME.refused names that refusal, it is this world's answer.
+	if [ $? = 2 ]; then
+		if [ -f /vm/expected-vm/$1.refused ] && grep -qEf /vm/expected-vm/$1.refused /tmp/$1.refused; then
+			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
+		else
+			echo "FAIL refused: $(cat /tmp/$1.refused)"
+			_fails=$((_fails + 1))
+		fi
+		unload_all
+		return
+	fi
 	out=/vm/expected/$1.out err=/vm/expected/$1.err
 	[ -f /vm/expected-vm/$1.out ] && out=/vm/expected-vm/$1.out
 	[ -f /vm/expected-vm/$1.err ] && err=/vm/expected-vm/$1.err

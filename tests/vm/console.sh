@@ -321,6 +321,10 @@ dmesg() {
 _kobject_fault() {
 	k=$1
 	nth=1
+	# Sleeping allocations count too, and an injected failure is not
+	# reported with a stack dump of its own.
+	fs=/sys/kernel/debug/failslab
+	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
 	: > /tmp/kobject.names
 	while [ $nth -lt 5000 ]; do
 		_mark

@@ -230,6 +230,8 @@ int register_flash() {
 extern "C" int zorv_sysinfo_init(void) {
     using namespace zorv;
 
+    // Before anything that could take it: the thread, the files, the hooks.
+    zk_spin_lock_init(&_mod_lock, "_mod_lock");
     reset_module_state();
 
     if (!identify_board()) return kUnknownBoard;

@@ -1,15 +1,18 @@
-// The kernel side of the module's platform interface.
-//
-// This is the only file of zorv_platform.ko that sees kernel headers. Every
-// zk_* call of the module lands here and becomes the kernel call it is named
-// after. The module's own records (attributes, object types, proc and device
-// operations) are plain C++ data; the kernel wants its own structures, so
-// this file keeps small fixed pools of kernel structures that stand for
-// them, and hands the module back exactly the pointers it registered.
-//
-// Written for 6.1 and kept buildable on 3.10 (the board's kernel): where the
-// two differ (kobject default attributes, proc operations, seq_vprintf) a
-// version check keeps both forms.
+/*
+ * The kernel side of the module's platform interface.
+ *
+ * This is the only file of zorv_platform.ko that sees kernel headers. Every
+ * zk_* call of the module lands here and becomes the kernel call it is named
+ * after. The module's own records (platform/records.h: attributes, object
+ * types, proc and device operations) are plain data; the kernel wants its
+ * own structures, so this file keeps small fixed pools of kernel structures
+ * that stand for them, and hands the module back exactly the pointers it
+ * registered.
+ *
+ * Written for 6.1 and kept buildable on 3.10 (the board's kernel): where the
+ * two differ (kobject default attributes, proc operations, seq_vprintf) a
+ * version check keeps both forms.
+ */
 
 #include <linux/version.h>
 #include <linux/module.h>
@@ -29,25 +32,44 @@
 #include <linux/string.h>
 #include <net/net_namespace.h>
 
-#include "zk_layout.h"
+#define ZK_LAYOUT_HEADER "zk_layout.h"
+#include "platform/records.h"
 #include "platform/module_record.h"
 
-// core/startup.h and the ownership word's exports, as C sees them.
+/* core/startup.h and the ownership word's exports, as C sees them. */
 int zorv_sysinfo_init(void);
 void zorv_sysinfo_exit(void);
 s32 ath_phy_sw_lock(s32 owner);
 void ath_phy_sw_unlock(void);
 
-// The module keeps spinlocks as zero-filled storage that it never
-// initialises; that is an unlocked lock only without lock debugging.
-#if defined(CONFIG_DEBUG_SPINLOCK) || defined(CONFIG_DEBUG_LOCK_ALLOC) || defined(CONFIG_PREEMPT_RT)
-#error "zero-filled spinlock storage is not an unlocked spinlock_t on this kernel configuration"
+/*
+ * The module's critical sections are written for a lock that keeps local
+ * interrupts off and cannot sleep: bus sequences that must not be broken up,
+ * busy waits timed in microseconds. A PREEMPT_RT spinlock_t sleeps and
+ * leaves interrupts on.
+ */
+#ifdef CONFIG_PREEMPT_RT
+#error "PREEMPT_RT is not supported: zorv_platform needs a spinlock_t that spins, irqs off"
 #endif
 
-_Static_assert(sizeof(struct kobject) == ZK_KOBJECT_SIZE, "layout header is stale: kobject size");
-_Static_assert(__alignof__(struct kobject) == ZK_KOBJECT_ALIGN, "layout header is stale: kobject align");
-_Static_assert(sizeof(spinlock_t) == ZK_SPINLOCK_SIZE, "layout header is stale: spinlock size");
-_Static_assert(__alignof__(spinlock_t) == ZK_SPINLOCK_ALIGN, "layout header is stale: spinlock align");
+/*
+ * The module's storage is the kernel's object, cast: same size and
+ * alignment, or the layout header is stale.
+ */
+_Static_assert(sizeof(struct zk_kobject) == sizeof(struct kobject), "kobject storage size");
+_Static_assert(__alignof__(struct zk_kobject) == __alignof__(struct kobject),
+	       "kobject storage align");
+_Static_assert(sizeof(struct zk_spinlock) == sizeof(spinlock_t), "spinlock storage size");
+_Static_assert(__alignof__(struct zk_spinlock) == __alignof__(spinlock_t),
+	       "spinlock storage align");
+
+/*
+ * The records' handlers are called where the kernel's would be, with the
+ * kernel's types; the file mode is copied into a umode_t.
+ */
+_Static_assert(__builtin_types_compatible_p(zk_ssize_t, ssize_t), "zk_ssize_t is ssize_t");
+_Static_assert(__builtin_types_compatible_p(zk_size_t, size_t), "zk_size_t is size_t");
+_Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "attribute mode");
 
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 2, 0)
 #define ZK_HAVE_DEFAULT_GROUPS 1
@@ -61,40 +83,10 @@ _Static_assert(__alignof__(spinlock_t) == ZK_SPINLOCK_ALIGN, "layout header is s
 #define zk_pde_data(inode) PDE_DATA(inode)
 #endif
 
-// ---- the module's records, as the C++ side lays them out -----------------
-
-struct zk_kobject;
-struct zk_inode;
-struct zk_file;
-struct zk_seq_file;
-
-struct zk_attribute {
-	const char *name;
-	u16 mode;
-};
-
-struct zk_sysfs_ops {
-	ssize_t (*show)(struct zk_kobject *kobj, struct zk_attribute *attr, char *page);
-	ssize_t (*store)(struct zk_kobject *kobj, struct zk_attribute *attr, const char *buf,
-			 size_t count);
-};
-
-struct zk_kobj_type {
-	void (*release)(struct zk_kobject *kobj);
-	const struct zk_sysfs_ops *sysfs_ops;
-	struct zk_attribute *const *default_attrs;
-};
-
-struct zk_proc_ops {
-	int (*open)(struct zk_inode *inode, struct zk_file *file);
-};
-
-struct zk_file_operations {
-	long (*unlocked_ioctl)(struct zk_file *file, unsigned int cmd, unsigned long arg);
-};
-
-// Every entry point the glue implements, declared once so the compiler
-// checks the definitions below against the same prototypes.
+/*
+ * Every entry point the glue implements, declared once so the compiler
+ * checks the definitions below against the same prototypes.
+ */
 struct kobject *zk_this_module_kobject(void);
 void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ktype);
 int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...);
@@ -115,6 +107,7 @@ int zk_wake_up_process(struct task_struct *task);
 int zk_kthread_stop(struct task_struct *task);
 int zk_kthread_should_stop(void);
 void zk_msleep(unsigned int msecs);
+void zk_spin_lock_init(spinlock_t *lock, const char *name);
 unsigned long zk_spin_lock_irqsave(spinlock_t *lock);
 void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags);
 u64 zk_get_jiffies_64(void);
@@ -132,24 +125,28 @@ void zk_dev_put(struct net_device *dev);
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n);
 unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n);
 
-// ---- kernel objects and sysfs -------------------------------------------
+/* ---- kernel objects and sysfs ---- */
 
-// Files the whole tree can have, and directories it can hold at once.
+/* Files the whole tree can have, and directories it can hold at once. */
 #define ZK_MAX_ATTRS 64
 #define ZK_MAX_OBJS 16
 #define ZK_MAX_ATTRS_PER_OBJ 24
 #define ZK_MAX_NAME 32
 
-// One kernel attribute per module attribute: the module's dispatchers find
-// their record from the zk_attribute pointer, so that is what they get back.
+/*
+ * One kernel attribute per module attribute: the module's dispatchers find
+ * their record from the zk_attribute pointer, so that is what they get back.
+ */
 struct zk_attr_map {
 	struct attribute kattr;
 	struct zk_attribute *zattr;
 };
 
-// One kernel object type per object: the module may install a different
-// default list in a shared type before each add, and the kernel keeps
-// reading the type until the object is gone.
+/*
+ * One kernel object type per object: the module may install a different
+ * default list in a shared type before each add, and the kernel keeps
+ * reading the type until the object is gone.
+ */
 struct zk_obj_slot {
 	struct kobject *kobj;
 	struct zk_kobj_type *ztype;
@@ -264,8 +261,10 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 		slot->ktype.sysfs_ops = &zk_sysfs_ops;
 	}
 	spin_unlock_irqrestore(&zk_pool_lock, flags);
-	// Module storage is reused across the objects' lives; the kernel wants
-	// a zeroed kobject for every init.
+	/*
+	 * Module storage is reused across the objects' lives; the kernel wants
+	 * a zeroed kobject for every init.
+	 */
 	memset(kobj, 0, sizeof(*kobj));
 	if (!slot) {
 		pr_err("zorv_platform: no room for another kernel object\n");
@@ -284,8 +283,10 @@ int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt
 
 	if (!slot)
 		return -ENOMEM;
-	// The kernel creates the default files at add time, from the list the
-	// type holds now.
+	/*
+	 * The kernel creates the default files at add time, from the list the
+	 * type holds now.
+	 */
 	list = slot->ztype->default_attrs;
 	for (; list && *list; list++) {
 		struct attribute *kattr = zk_kattr_of(*list);
@@ -314,7 +315,7 @@ void zk_kobject_put(struct kobject *kobj)
 	kobject_put(kobj);
 }
 
-// ---- procfs single-record sequence files -----------------------------------
+/* ---- procfs single-record sequence files ---- */
 
 #define ZK_MAX_PROC 4
 
@@ -349,7 +350,7 @@ struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 	struct zk_proc_slot *slot = NULL;
 	int i;
 
-	(void)data;  // the module's open finds its data without it
+	(void)data;  /* the module's open finds its data without it */
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
 		if (!zk_proc_slots[i].zops || zk_proc_slots[i].zops == zops)
 			slot = &zk_proc_slots[i];
@@ -418,7 +419,7 @@ void zk_seq_printf(struct seq_file *m, const char *fmt, ...)
 	va_end(args);
 }
 
-// ---- character devices ------------------------------------------------------
+/* ---- character devices ---- */
 
 #define ZK_MAX_CHRDEV 2
 
@@ -476,7 +477,7 @@ void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned i
 			memset(&zk_chrdev_slots[i], 0, sizeof(zk_chrdev_slots[i]));
 }
 
-// ---- kernel threads and sleeping -----------------------------------------
+/* ---- kernel threads and sleeping ---- */
 
 struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
 					      const char *name)
@@ -506,7 +507,59 @@ void zk_msleep(unsigned int msecs)
 	msleep(msecs);
 }
 
-// ---- spinlocks ------------------------------------------------------------
+/* ---- spinlocks ---- */
+
+/*
+ * Lock debugging keeps one class per key, and wants the key in static
+ * storage: one key per lock name, as spin_lock_init gives one per call site,
+ * so that lockdep reports each of the module's locks by its own name. The
+ * kernel's lockdep_set_class_and_name is for GPL modules only; its spinlock
+ * initialiser, which takes the key and the name, is not.
+ */
+#ifdef CONFIG_DEBUG_SPINLOCK
+#define ZK_MAX_LOCK_CLASSES 4
+
+struct zk_lock_class {
+	const char *name;
+	struct lock_class_key key;
+};
+
+static struct zk_lock_class zk_lock_classes[ZK_MAX_LOCK_CLASSES];
+
+static struct lock_class_key *zk_lock_key_of(const char *name)
+{
+	struct zk_lock_class *entry = NULL;
+	unsigned long flags;
+	int i;
+
+	spin_lock_irqsave(&zk_pool_lock, flags);
+	for (i = 0; i < ZK_MAX_LOCK_CLASSES && !entry; i++)
+		if (!zk_lock_classes[i].name || !strcmp(zk_lock_classes[i].name, name))
+			entry = &zk_lock_classes[i];
+	if (entry)
+		entry->name = name;
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
+	return entry ? &entry->key : NULL;
+}
+#endif
+
+void zk_spin_lock_init(spinlock_t *lock, const char *name)
+{
+#ifdef CONFIG_DEBUG_SPINLOCK
+	struct lock_class_key *key = zk_lock_key_of(name);
+
+	if (key) {
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 7, 0)
+		__raw_spin_lock_init(spinlock_check(lock), name, key, LD_WAIT_CONFIG);
+#else
+		__raw_spin_lock_init(spinlock_check(lock), name, key);
+#endif
+		return;
+	}
+	pr_warn("zorv_platform: no lock class left for %s\n", name);
+#endif
+	spin_lock_init(lock);
+}
 
 unsigned long zk_spin_lock_irqsave(spinlock_t *lock)
 {
@@ -521,7 +574,7 @@ void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags)
 	spin_unlock_irqrestore(lock, flags);
 }
 
-// ---- time -------------------------------------------------------------------
+/* ---- time ---- */
 
 u64 zk_get_jiffies_64(void)
 {
@@ -538,14 +591,14 @@ void zk_mdelay(unsigned long msecs)
 	mdelay(msecs);
 }
 
-// ---- log and text ----------------------------------------------------------
+/* ---- log and text ---- */
 
 int zk_printk(const char *fmt, ...)
 {
 	va_list args;
 	int n;
 
-	// The format carries its own level prefix, or none.
+	/* The format carries its own level prefix, or none. */
 	va_start(args, fmt);
 	n = vprintk(fmt, args);
 	va_end(args);
@@ -579,7 +632,7 @@ long zk_simple_strtol(const char *cp, char **endp, unsigned int base)
 	return simple_strtol(cp, endp, base);
 }
 
-// ---- network devices (initial namespace) ---------------------------------
+/* ---- network devices (initial namespace) ---- */
 
 struct net_device *zk_dev_get_by_name(const char *name)
 {
@@ -606,7 +659,7 @@ void zk_dev_put(struct net_device *dev)
 	dev_put(dev);
 }
 
-// ---- user memory ------------------------------------------------------------
+/* ---- user memory ---- */
 
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n)
 {
@@ -618,10 +671,12 @@ unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long 
 	return copy_to_user((void __user *)to, from, n);
 }
 
-// ---- the module record -------------------------------------------------------
+/* ---- the module record ---- */
 
-// A positive result (unknown board) keeps the module loaded with a warning
-// from the loader, as the board's kernel does.
+/*
+ * A positive result (unknown board) keeps the module loaded with a warning
+ * from the loader, as the board's kernel does.
+ */
 static int __init zk_module_init(void)
 {
 	return zorv_sysinfo_init();

@@ -5,10 +5,11 @@
 // kernel's own calls, and the userspace kernel of the simulation (sim/).
 // Every function keeps the semantics of the kernel call it is named after;
 // where the kernel has a macro or a type the module cannot see, the form
-// here is the nearest plain function.
+// here is the nearest plain function. The records passed through it are
+// in platform/records.h, which the C glue includes as well.
 #pragma once
 
-#include "platform/layout.h"
+#include "platform/records.h"
 #include "platform/types.h"
 
 #define ZK_PAGE_SIZE 4096
@@ -22,30 +23,6 @@ extern "C" {
 
 // ---- kernel objects and sysfs -------------------------------------------
 
-// Storage of an embedded `struct kobject`; only the kernel side looks inside.
-struct zk_kobject {
-    alignas(ZK_KOBJECT_ALIGN) unsigned char opaque[ZK_KOBJECT_SIZE];
-};
-
-// A sysfs attribute: file name and file mode.
-struct zk_attribute {
-    const char *name;
-    u16 mode;
-};
-
-struct zk_sysfs_ops {
-    zk_ssize_t (*show)(zk_kobject *kobj, zk_attribute *attr, char *page);
-    zk_ssize_t (*store)(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count);
-};
-
-// The kernel reads `default_attrs` when an object is added (not when it is
-// initialised), and creates the files in list order.
-struct zk_kobj_type {
-    void (*release)(zk_kobject *kobj);
-    const zk_sysfs_ops *sysfs_ops;
-    zk_attribute *const *default_attrs;
-};
-
 // The kernel object of this module: /sys/module/<name>/.
 zk_kobject *zk_this_module_kobject(void);
 void zk_kobject_init(zk_kobject *kobj, zk_kobj_type *ktype);
@@ -55,16 +32,7 @@ void zk_kobject_put(zk_kobject *kobj);
 
 // ---- procfs single-record sequence files -----------------------------------
 
-struct zk_inode;
-struct zk_file;
-struct zk_seq_file;
 struct zk_proc_dir_entry;
-
-// A /proc file served by the sequence-file layer: read is seq_read, seek is
-// seq_lseek and release is single_release; only open is the caller's.
-struct zk_proc_ops {
-    int (*open)(zk_inode *inode, zk_file *file);
-};
 
 zk_proc_dir_entry *zk_proc_create_data(const char *name, u16 mode, zk_proc_dir_entry *parent,
                                        const zk_proc_ops *ops, void *data);
@@ -73,12 +41,6 @@ int zk_single_open(zk_file *file, int (*show)(zk_seq_file *m, void *v), void *da
 void zk_seq_printf(zk_seq_file *m, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- character devices ------------------------------------------------------
-
-// File operations of a character device; the owner is always this module,
-// so an open device keeps it loaded. Reads and writes are refused.
-struct zk_file_operations {
-    long (*unlocked_ioctl)(zk_file *file, unsigned int cmd, unsigned long arg);
-};
 
 int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
                        const char *name, const zk_file_operations *fops);
@@ -100,11 +62,10 @@ void zk_msleep(unsigned int msecs);
 
 // ---- spinlocks ------------------------------------------------------------
 
-// Storage of a `spinlock_t`; all-zero storage is an unlocked lock.
-struct zk_spinlock {
-    alignas(ZK_SPINLOCK_ALIGN) unsigned char opaque[ZK_SPINLOCK_SIZE];
-};
-
+// spin_lock_init: an unlocked lock, which lock debugging reports by `name`
+// (a string that lives as long as the lock). Every lock goes through it
+// before anything can take it.
+void zk_spin_lock_init(zk_spinlock *lock, const char *name);
 // spin_lock_irqsave: returns the saved interrupt state.
 unsigned long zk_spin_lock_irqsave(zk_spinlock *lock);
 void zk_spin_unlock_irqrestore(zk_spinlock *lock, unsigned long flags);

@@ -101,7 +101,7 @@ void host_boot(const BoardConfig &config) {
     h.board->reset_counters();
     is_switch0_member = nullptr;
     get_switch0_pvid = nullptr;
-    spinlock_reset_global(&nand_spi_lock);
+    zk_spin_lock_init(&nand_spi_lock, "nand_spi_lock");
     {
         std::lock_guard<std::mutex> tg(h.trace_mu);
         h.trace = nullptr;

@@ -139,6 +139,7 @@ int stop_locked(std::unique_lock<std::mutex> &lk, zk_task *t) {
 struct LockRec {
     std::mutex m;
     std::atomic<std::thread::id> owner{};
+    std::string name;
 };
 
 struct LockRegistry {
@@ -153,22 +154,17 @@ LockRegistry &lock_registry() {
 
 static_assert(sizeof(zk_spinlock) >= sizeof(LockRec *), "spinlock storage holds a pointer");
 
+LockRec **lock_slot(zk_spinlock *lock) { return reinterpret_cast<LockRec **>(lock->opaque); }
+
+// Storage that spin_lock_init never saw holds no record. A debugging kernel
+// stops at such a lock ("bad magic"); here it is a certain fault.
 LockRec *lock_rec(zk_spinlock *lock) {
-    LockRec **slot = reinterpret_cast<LockRec **>(lock->opaque);
-    LockRec *p = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+    LockRec *p = __atomic_load_n(lock_slot(lock), __ATOMIC_ACQUIRE);
     if (p) return p;
-    LockRec *fresh;
-    {
-        LockRegistry &r = lock_registry();
-        std::lock_guard<std::mutex> g(r.mu);
-        r.all.push_back(std::make_unique<LockRec>());
-        fresh = r.all.back().get();
-    }
-    LockRec *expected = nullptr;
-    if (__atomic_compare_exchange_n(slot, &expected, fresh, false, __ATOMIC_ACQ_REL,
-                                    __ATOMIC_ACQUIRE))
-        return fresh;
-    return expected;
+    zk_printk("\0010BUG: spinlock bad magic on CPU#0\n");
+    std::fprintf(stderr, "sim: spinlock %p taken before spin_lock_init\n",
+                 static_cast<void *>(lock));
+    std::abort();
 }
 
 void irq_disable() {
@@ -390,12 +386,26 @@ void zk_msleep(unsigned int msecs) {
     sleep_jiffies(n);
 }
 
+// A fresh record every time: the storage of a module loaded again may still
+// point at the record of its previous load.
+void zk_spin_lock_init(zk_spinlock *lock, const char *name) {
+    LockRec *fresh;
+    {
+        LockRegistry &r = lock_registry();
+        std::lock_guard<std::mutex> g(r.mu);
+        r.all.push_back(std::make_unique<LockRec>());
+        fresh = r.all.back().get();
+    }
+    fresh->name = name ? name : "";
+    __atomic_store_n(lock_slot(lock), fresh, __ATOMIC_RELEASE);
+}
+
 unsigned long zk_spin_lock_irqsave(zk_spinlock *lock) {
     LockRec *r = lock_rec(lock);
     if (r->owner.load() == std::this_thread::get_id()) {
         zk_printk("\0010BUG: spinlock recursion on CPU#0\n");
-        std::fprintf(stderr, "sim: spinlock %p taken twice by one thread: a certain deadlock\n",
-                     static_cast<void *>(lock));
+        std::fprintf(stderr, "sim: spinlock %s taken twice by one thread: a certain deadlock\n",
+                     r->name.c_str());
         std::abort();
     }
     unsigned long flags = t_cpu.irq_off ? 1 : 0;

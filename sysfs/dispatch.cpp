@@ -9,7 +9,7 @@ intf_obj _intf_obj[kMaxPorts];
 sw_obj _sw_obj;
 glb_obj _glb_obj;
 
-// All-zero storage is an unlocked lock.
+// Initialised first thing in start-up, before any file or thread exists.
 zk_spinlock _mod_lock;
 
 namespace {

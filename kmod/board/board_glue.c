@@ -17,7 +17,7 @@
 #include <linux/kernel.h>
 #include <linux/moduleparam.h>
 #include <linux/spinlock.h>
-#include <linux/mutex.h>
+#include <linux/semaphore.h>
 #include <linux/netdevice.h>
 #include <linux/etherdevice.h>
 #include <linux/rtnetlink.h>
@@ -412,8 +412,10 @@ static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
 #define ZB_MAX_WORDS 24
 
 // The last command's answer, error text and status (board_ctl.cpp
-// describes the protocol).
-static DEFINE_MUTEX(zb_ctl_mutex);
+// describes the protocol). A semaphore, not a mutex: with lock debugging,
+// mutex_lock() becomes the GPL-only mutex_lock_nested(), and the model
+// keeps to non-GPL interfaces.
+static DEFINE_SEMAPHORE(zb_ctl_sem);
 static char *zb_out;
 static size_t zb_out_len;
 static char zb_err[ZB_ERR_MAX];
@@ -452,12 +454,12 @@ static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t c
 			return -E2BIG;
 		argv[argc++] = word;
 	}
-	mutex_lock(&zb_ctl_mutex);
+	down(&zb_ctl_sem);
 	ret = zb_run(argc, argv);
 	zb_out_len = strnlen(zb_out, ZB_OUT_MAX);
 	zb_err_len = strnlen(zb_err, ZB_ERR_MAX);
 	zb_status_len = scnprintf(zb_status, sizeof(zb_status), "%d\n", ret);
-	mutex_unlock(&zb_ctl_mutex);
+	up(&zb_ctl_sem);
 	return ret ? -EINVAL : (ssize_t)count;
 }
 
@@ -466,9 +468,9 @@ static ssize_t zb_read_last(char __user *ubuf, size_t count, loff_t *pos, const 
 {
 	ssize_t ret;
 
-	mutex_lock(&zb_ctl_mutex);
+	down(&zb_ctl_sem);
 	ret = simple_read_from_buffer(ubuf, count, pos, text, *len);
-	mutex_unlock(&zb_ctl_mutex);
+	up(&zb_ctl_sem);
 	return ret;
 }
 

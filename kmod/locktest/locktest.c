@@ -5,6 +5,9 @@
 // and log the three answers. mode=race: `threads` kernel threads released
 // at once each take the word with its own owner id; the log names how many
 // got it (exactly one must) and who. release=1 frees the word on unload.
+// mode=hammer: `threads` kernel threads take the word and free it again in
+// a loop, each with its own owner id, until the module is unloaded; the log
+// then names how often they got it and how often it was held.
 
 #include <linux/module.h>
 #include <linux/kernel.h>
@@ -53,6 +56,47 @@ static int lt_taker(void *data)
 	return 0;
 }
 
+static struct task_struct *lt_hammers[LT_MAX_THREADS];
+static atomic_t lt_taken;
+static atomic_t lt_held;
+
+static int lt_hammer(void *data)
+{
+	s32 id = (s32)(long)data;
+
+	while (!kthread_should_stop()) {
+		if (ath_phy_sw_lock(id) == 0) {
+			atomic_inc(&lt_taken);
+			udelay(20);  // hold it a while, as a driver's bus access would
+			ath_phy_sw_unlock();
+		} else {
+			atomic_inc(&lt_held);
+		}
+		// A pause between takes: two threads spinning on two CPUs would
+		// starve the file readers and writers they are meant to meet.
+		usleep_range(50, 100);
+	}
+	return 0;
+}
+
+static int lt_start_hammers(void)
+{
+	int i;
+
+	for (i = 0; i < threads; i++) {
+		struct task_struct *t = kthread_run(lt_hammer, (void *)(long)(200 + i),
+						    "zorv_lth%d", i);
+
+		if (IS_ERR(t)) {
+			while (i--)
+				kthread_stop(lt_hammers[i]);
+			return PTR_ERR(t);
+		}
+		lt_hammers[i] = t;
+	}
+	return 0;
+}
+
 static int __init lt_init(void)
 {
 	int i;
@@ -66,7 +110,11 @@ static int __init lt_init(void)
 			owner, c);
 		return 0;
 	}
-	if (strcmp(mode, "race") || threads < 1 || threads > LT_MAX_THREADS)
+	if (threads < 1 || threads > LT_MAX_THREADS)
+		return -EINVAL;
+	if (!strcmp(mode, "hammer"))
+		return lt_start_hammers();
+	if (strcmp(mode, "race"))
 		return -EINVAL;
 	for (i = 0; i < threads; i++) {
 		struct task_struct *t = kthread_run(lt_taker, (void *)(long)(100 + i),
@@ -93,6 +141,14 @@ static int __init lt_init(void)
 
 static void __exit lt_exit(void)
 {
+	if (!strcmp(mode, "hammer")) {
+		int i;
+
+		for (i = 0; i < threads; i++)
+			kthread_stop(lt_hammers[i]);
+		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d times\n",
+			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
+	}
 	if (release)
 		ath_phy_sw_unlock();
 }

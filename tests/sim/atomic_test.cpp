@@ -16,6 +16,13 @@ namespace {
 
 zk_spinlock g_a, g_b;
 
+// Once per process, as a module initialises its own locks at load.
+const bool g_locks_ready = [] {
+    zk_spin_lock_init(&g_a, "g_a");
+    zk_spin_lock_init(&g_b, "g_b");
+    return true;
+}();
+
 bool logged_bug(const sim::Sim &sim) {
     for (const sim::LogLine &l : sim.dmesg())
         if (l.level == 3 && l.text == "BUG: sleeping function called from invalid context")
@@ -93,6 +100,19 @@ TEST(Atomic, OtherCallsThatMaySleepAreCaughtUnderALock) {
     EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
     EXPECT_EQ(zk_copy_to_user(page, b, 4), 0u);
     EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
+}
+
+// Lock debugging refuses a lock nobody initialised; so does the
+// simulation, so that a lock the module forgets to initialise fails here
+// before it fails in a debugging kernel.
+TEST(AtomicDeathTest, ALockTakenBeforeItsInitIsAFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            static zk_spinlock never_initialised;
+            zk_spin_lock_irqsave(&never_initialised);
+        },
+        "taken before spin_lock_init");
 }
 
 TEST(Atomic, TheLockExcludesOtherThreads) {
@@ -192,6 +212,10 @@ namespace {
 // uses the same bus: everything finishes, nothing deadlocks, and the
 // thread's cycles still come out exact.
 zk_spinlock g_handler_lock;
+const bool g_handler_lock_ready = [] {
+    zk_spin_lock_init(&g_handler_lock, "g_handler_lock");
+    return true;
+}();
 std::atomic<int> g_bg_cycles{0};
 zk_task *g_bg_task = nullptr;
 

@@ -108,6 +108,52 @@ case_begin() {
 	_log_start=$(dmesg | wc -l)
 }
 
+# The kernel checkers' reports in the log since the case began, one line
+# "KIND TEXT" per report, by the report's first line. Each line counts
+# once, under the first kind it matches: a lockdep report begins with
+# "WARNING: possible ...", a WARN_ON with the cut-here line.
+checker_reports() {
+	dmesg | sed -n "$((_log_start + 1)),\$p" | drop_expected_warning | awk '
+		/BUG: KASAN/ { print "kasan " $0; next }
+		/UBSAN:/ { print "ubsan " $0; next }
+		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
+			print "lockdep " $0; next }
+		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
+		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|double fault|stack-protector|BUG:/ {
+			print "oops " $0; next }
+		/-+\[ cut here \]-+/ { print "warning " $0; next }
+		/WARNING:/ && !/WARNING: CPU:/ { print "warning " $0; next }
+	'
+}
+
+# A case that makes a report on purpose takes it here: the report of KIND
+# must be in the log since the case began, and the log counts from now on.
+expect_report() {
+	got=$(checker_reports | awk -v k="$1" '$1 == k' | head -n1)
+	check_true "the $1 checker reports it (${got#* })" [ -n "$got" ]
+	_log_start=$(dmesg | wc -l)
+}
+
+KMEMLEAK=/sys/kernel/debug/kmemleak
+# Unreferenced objects whose allocation has a frame in one of the project's
+# modules: named while the module is loaded, a bare address once it is
+# gone (only the project's modules are ever loaded in the VM, so an address
+# no kernel symbol covers was theirs). Prints one line per such object: its
+# header and its backtrace, each frame after a " |".
+kmemleak_module_leaks() {
+	# Two scans with a pause, as the kmemleak documentation advises: an
+	# object must stay unreferenced a while before it counts.
+	echo scan > $KMEMLEAK
+	sleep 6
+	echo scan > $KMEMLEAK
+	awk '
+		/^unreferenced object/ { if (obj != "" && ours) print obj; obj = $0; ours = 0; next }
+		/^ *\[<[^>]*>\] .*\[zorv_[a-z_]+\]$/ || /^ *\[<[^>]*>\] 0x[0-9a-f]+$/ { ours = 1 }
+		/^ *\[<[^>]*>\]/ { obj = obj " |" $0 }
+		END { if (obj != "" && ours) print obj }
+	' $KMEMLEAK
+}
+
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
@@ -161,8 +207,11 @@ case_end() {
 		echo "@@RESULT SKIP $_skip"
 		return
 	fi
-	faults=$(dmesg | sed -n "$((_log_start + 1)),\$p" | drop_expected_warning | grep -E 'Oops|BUG:|WARNING:|general protection|sleeping function called from invalid context|Unable to handle|kernel BUG|refcount_t:|UBSAN|stack-protector' || true)
-	check "kernel log shows no fault" "$faults" ""
+	reports=$(checker_reports)
+	for kind in $(echo "$reports" | awk 'NF { print $1 }'); do
+		echo "$kind" >> /tmp/checker-reports
+	done
+	check "the kernel's checkers report nothing" "$reports" ""
 	if [ $_fails = 0 ]; then echo "@@RESULT PASS"; else echo "@@RESULT FAIL ($_fails)"; fi
 }
 

@@ -159,8 +159,10 @@ kmemleak_module_leaks() {
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
 # (order.awk) and without what the board model cannot see (compare.sed).
 # Where the real clock cannot give the simulation's exact
-# jiffies, /vm/expected-vm holds what the VM must print instead
-# (tests/vm/expected-vm, each difference listed in docs/kmod.md).
+# jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
+# VM must print instead, /vm/expected-vm/ARCH what one architecture's
+# kernel must (tests/vm/expected-vm, each difference listed in
+# docs/kmod.md).
 scenario() {
 	s=/vm/console-scenarios/$1
 	# shellcheck disable=SC2046
@@ -180,9 +182,12 @@ scenario() {
 		unload_all
 		return
 	fi
+	# This world's own, then every VM world's, then the simulation's.
 	out=/vm/expected/$1.out err=/vm/expected/$1.err
-	[ -f /vm/expected-vm/$1.out ] && out=/vm/expected-vm/$1.out
-	[ -f /vm/expected-vm/$1.err ] && err=/vm/expected-vm/$1.err
+	for d in /vm/expected-vm /vm/expected-vm/$(uname -m); do
+		[ -f $d/$1.out ] && out=$d/$1.out
+		[ -f $d/$1.err ] && err=$d/$1.err
+	done
 	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
 	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
@@ -196,10 +201,16 @@ scenario() {
 _expected_warning=
 drop_expected_warning() {
 	awk -v allow="$_expected_warning" '
-		/------------\[ cut here \]------------/ { cut = $0; next }
-		cut != "" { if (allow != "" && index($0, allow)) drop = 1; else print cut; cut = "" }
-		drop { if ($0 ~ /---\[ end trace/) drop = 0; next }
-		{ print }'
+		function flush() { printf "%s", block; block = ""; held = 0 }
+		/------------\[ cut here \]------------/ { flush(); held = 1 }
+		held {
+			block = block $0 "\n"
+			if (allow != "" && index($0, allow)) ours = 1
+			if ($0 ~ /---\[ end trace/) { if (ours) block = ""; ours = 0; flush() }
+			next
+		}
+		{ print }
+		END { flush() }'
 }
 
 case_end() {

@@ -327,7 +327,11 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 	if (IS_ERR(f))
 		return PTR_ERR(f);
 	size = i_size_read(file_inode(f));
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
 	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
+#else
+	n = kernel_read(f, pos, (char *)buf, size < (loff_t)cap ? (unsigned long)size : cap);
+#endif
 	filp_close(f, NULL);
 	return n < 0 ? n : (long)size;
 }

@@ -326,7 +326,13 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 
 	if (IS_ERR(f))
 		return PTR_ERR(f);
-	size = i_size_read(file_inode(f));
+	// Not i_size_read(): on a 32-bit SMP kernel with lock debugging its
+	// seqcount takes lockdep's GPL-only lock_acquire().
+	size = vfs_llseek(f, 0, SEEK_END);
+	if (size < 0) {
+		filp_close(f, NULL);
+		return size;
+	}
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
 	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
 #else

@@ -188,8 +188,12 @@ scenario() {
 		[ -f $d/$1.out ] && out=$d/$1.out
 		[ -f $d/$1.err ] && err=$d/$1.err
 	done
-	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
+	# expected-vm/NAME.sed: what this script's output in the VM differs by
+	# on the real clock, taken out of both sides.
+	one=/vm/expected-vm/$1.sed
+	[ -f $one ] || one=/dev/null
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | sed -E -f $one > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | sed -E -f $one > /tmp/$1.exp.sorted
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

@@ -16,10 +16,10 @@
 #     kernel's own lines (taint notes, stack dumps, the warnings of an
 #     injected fault, the network stack's notes, the file reader's refusal
 #     of a special file) are left out.
-#   - sleep and tick wait on the real clock: sleep N waits N seconds and a
-#     margin, tick N the time of N jiffies at the kernel's tick rate and a
-#     margin, so the monitor's cycles and the link cache's window are not
-#     counted exactly.
+#   - sleep and tick wait on the real clock: sleep N waits until the
+#     monitor thread has done N more cycles (N seconds without it), tick N
+#     the time of N jiffies at the kernel's tick rate and a margin, so the
+#     link cache's window is not counted exactly.
 #   - ls and tree list in the kernel's order; the kernel's own entries of a
 #     module's directory (refcnt, holders, ...) are left out, and /dev shows
 #     only the nodes the script made.
@@ -100,12 +100,39 @@ _seconds() {
 	case $1 in *.????*) return 1 ;; esac
 	return 0
 }
+# The monitor thread's cycles so far: it sleeps once a cycle, after the
+# cycle's work, so its voluntary context switches count the cycles it has
+# done. Empty without the thread.
+_monitor_cycles() {
+	for p in /proc/[0-9]*; do
+		[ "$(cat $p/comm 2>/dev/null)" = plat_kthread ] || continue
+		sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' $p/status
+		return
+	done
+}
 _c_sleep() {
 	[ $# = 1 ] || { _usage sleep; return; }
 	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
-	# The monitor's cycle is a second of the real clock: a margin lets
-	# the last one end before the next command.
-	sleep "$(awk "BEGIN { print $1 + 0.4 }")"
+	# The console's virtual second is one monitor cycle: the real one waits
+	# for that many cycles of the thread to end (at most the seconds and a
+	# margin of 3 s), then for the fraction of a second left.
+	whole=${1%%.*}
+	whole=${whole:-0}
+	frac=$(awk "BEGIN { print $1 - $whole }")
+	c0=$(_monitor_cycles)
+	if [ -n "$c0" ] && [ "$whole" -gt 0 ]; then
+		n=$(((whole + 3) * 20))
+		while [ $n -gt 0 ]; do
+			c=$(_monitor_cycles)
+			[ -n "$c" ] && [ "$c" -ge $((c0 + whole)) ] && break
+			[ -n "$c" ] || break
+			sleep 0.05
+			n=$((n - 1))
+		done
+	else
+		sleep "$whole"
+	fi
+	sleep "$frac"
 }
 _c_tick() {
 	[ $# = 1 ] || { _usage tick; return; }

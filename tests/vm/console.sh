@@ -364,6 +364,8 @@ _kobject_fault() {
 			return 1
 		fi
 		name=$(_since_mark $_marks | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		# holders is the loader's own directory, not one the module adds.
+		[ "$name" = holders ] && name=
 		if [ -n "$name" ]; then
 			grep -qxF "$name" /tmp/kobject.names || echo "$name" >> /tmp/kobject.names
 			if [ "$(sed -n "${k}p" /tmp/kobject.names)" = "$name" ]; then

@@ -100,37 +100,51 @@ _seconds() {
 	case $1 in *.????*) return 1 ;; esac
 	return 0
 }
-# The monitor thread's cycles so far: it sleeps once a cycle, after the
-# cycle's work, so its voluntary context switches count the cycles it has
-# done. Empty without the thread.
-_monitor_cycles() {
-	for p in /proc/[0-9]*; do
-		[ "$(cat $p/comm 2>/dev/null)" = plat_kthread ] || continue
-		sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' $p/status
-		return
+# The monitor thread's cycles so far, in _cycles (empty without the
+# thread): it sleeps once a cycle, after the cycle's work, so its voluntary
+# context switches count the cycles it has done. Shell builtins only: a
+# poll must be quick next to the second it waits for.
+_monitor_pid=
+_count_cycles() {
+	_cycles=
+	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
+		_monitor_pid=
+		for p in /proc/[0-9]*; do
+			read -r c < $p/comm 2>/dev/null || continue
+			[ "$c" = plat_kthread ] && { _monitor_pid=${p#/proc/}; break; }
+		done
+		[ -n "$_monitor_pid" ] || return 0
+	fi
+	while read -r k v; do
+		[ "$k" = voluntary_ctxt_switches: ] && _cycles=$v
+	done < /proc/$_monitor_pid/status 2>/dev/null
+}
+# Until the monitor has ended N more cycles (at most N + 3 s).
+_wait_cycles() {
+	_count_cycles
+	[ -n "$_cycles" ] || return 1
+	want=$((_cycles + $1))
+	n=$((($1 + 3) * 50))
+	while [ $n -gt 0 ]; do
+		sleep 0.02
+		_count_cycles
+		[ -n "$_cycles" ] || return 0
+		[ "$_cycles" -ge $want ] && return 0
+		n=$((n - 1))
 	done
+	return 0
 }
 _c_sleep() {
 	[ $# = 1 ] || { _usage sleep; return; }
 	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
 	# The console's virtual second is one monitor cycle: the real one waits
-	# for that many cycles of the thread to end (at most the seconds and a
-	# margin of 3 s), then for the fraction of a second left.
+	# for that many cycles of the thread to end, then for the fraction of a
+	# second left.
 	whole=${1%%.*}
 	whole=${whole:-0}
 	frac=$(awk "BEGIN { print $1 - $whole }")
-	c0=$(_monitor_cycles)
-	if [ -n "$c0" ] && [ "$whole" -gt 0 ]; then
-		n=$(((whole + 3) * 20))
-		while [ $n -gt 0 ]; do
-			c=$(_monitor_cycles)
-			[ -n "$c" ] && [ "$c" -ge $((c0 + whole)) ] && break
-			[ -n "$c" ] || break
-			sleep 0.05
-			n=$((n - 1))
-		done
-	else
-		sleep "$whole"
+	if [ "$whole" -gt 0 ]; then
+		_wait_cycles "$whole" || sleep "$whole"
 	fi
 	sleep "$frac"
 }
@@ -286,6 +300,10 @@ _c_tree() {
 # eeprom= is read from the script's directory, as the console reads it.
 _c_hw() {
 	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
+	# The console's thread runs only while virtual time passes (sleep,
+	# tick); the real one once a second. A count starts just after one of
+	# its cycles, so a second of commands is free of its accesses.
+	[ "$*" = "bus reset" ] && _wait_cycles 1
 	(cd "$_script_dir" && hw "$@")
 }
 

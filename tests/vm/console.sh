@@ -110,7 +110,7 @@ _count_cycles() {
 	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
 		_monitor_pid=
 		for p in /proc/[0-9]*; do
-			read -r c < $p/comm 2>/dev/null || continue
+			read -r c 2>/dev/null < $p/comm || continue
 			[ "$c" = plat_kthread ] && { _monitor_pid=${p#/proc/}; break; }
 		done
 		[ -n "$_monitor_pid" ] || return 0

@@ -337,8 +337,8 @@ _mark() {
 	_marks=$((_marks + 1))
 	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
 }
-_since_mark() {  # MARK
-	busybox dmesg -s 4194304 -r | awk -v m="zorv-console: mark $$.$1" 'found { print } index($0, m) { found = 1 }'
+_since_mark() {  # MARK [BYTES]: the last BYTES of the ring are read
+	busybox dmesg -s "${2:-4194304}" -r | awk -v m="zorv-console: mark $$.$1" 'found { print } index($0, m) { found = 1 }'
 }
 dmesg() {
 	_since_mark $_view > /tmp/dmesg.new
@@ -381,7 +381,7 @@ _kobject_fault() {
 			_err "load_fault: the load passed every allocation before the add of directory $k failed"
 			return 1
 		fi
-		name=$(_since_mark $_marks | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
 		# holders is the loader's own directory, not one the module adds.
 		[ "$name" = holders ] && name=
 		if [ -n "$name" ]; then

@@ -359,43 +359,79 @@ dmesg() {
 }
 
 # --fail kobject-add:K: the Kth directory the module adds fails to be
-# added. fail-nth makes the Nth allocation of the loading task fail; the
-# kernel names the directory whose add failed ("kobject_add_internal failed
-# for NAME ... parent: zorv_platform"). N is walked up from 1 until the Kth
-# name the module adds is the one that fails: that load is the script's.
+# added. fail-nth makes the Nth allocation of the loading task fail. When an
+# allocation of a directory's add fails (its node or one of its files), the
+# kernel names the directory ("kobject_add_internal failed for NAME ...
+# parent: zorv_platform"); the allocations of each directory come one after
+# the other, in the order the module adds them, which the console lists
+# (SCRIPT.order, from zorv-sim's ls). So "the failure is at or after the Kth
+# add" grows with N, and a binary search finds the first N that names the
+# Kth directory: that load is the script's.
+_nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
+	_mark
+	/vm/load_fault nth $1 $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+	_nth_st=$?
+	_since_mark $_marks 65536 > /tmp/nth.log
+	_nth_name=$(sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' /tmp/nth.log | head -n1)
+	_nth_thread=
+	if [ -d $ZP ]; then
+		_count_cycles
+		_nth_thread=$_monitor_pid
+		rmmod zorv_platform
+	fi
+	grep -qx injected /tmp/nth.out
+}
+# Is the Nth allocation at or after the Kth directory's add?
+_nth_after() {  # N K
+	_nth_try $1 || return 0
+	[ $_nth_st = 2 ] && return 2
+	if [ -n "$_nth_name" ]; then
+		i=$(grep -nxF "$_nth_name" $_order | cut -d: -f1)
+		[ -n "$i" ] && [ "$i" -ge $2 ]
+		return
+	fi
+	# kmemleak goes on without a scan area: that allocation is the loader's.
+	grep -q 'kmemleak: Cannot allocate' /tmp/nth.log && return 1
+	# Loaded all the same: the thread's allocation (before the directories)
+	# when it has no thread, a later one otherwise.
+	[ $_nth_st = 0 ] && { [ -n "$_nth_thread" ]; return; }
+	# The later steps fail with their own error or message.
+	grep -q 'No such device' /tmp/nth.err && return 0
+	grep -q 'Fail to register char device' /tmp/nth.log && return 0
+	return 1
+}
 _kobject_fault() {
 	k=$1
-	nth=1
+	_order=${_script%.sh}.order
+	want=$(sed -n "${k}p" $_order 2>/dev/null)
+	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
 	# Sleeping allocations count too, and an injected failure is not
 	# reported with a stack dump of its own.
 	fs=/sys/kernel/debug/failslab
 	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
-	: > /tmp/kobject.names
-	while [ $nth -lt 5000 ]; do
-		_mark
-		/vm/load_fault nth $nth $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
-		st=$?
-		[ $st = 2 ] && { cat /tmp/nth.err >&2; return 1; }
-		[ -d $ZP ] && rmmod zorv_platform
-		if ! grep -qx injected /tmp/nth.out; then
-			_err "load_fault: the load passed every allocation before the add of directory $k failed"
-			return 1
-		fi
-		name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
-		# holders is the loader's own directory, not one the module adds.
-		[ "$name" = holders ] && name=
-		if [ -n "$name" ]; then
-			grep -qxF "$name" /tmp/kobject.names || echo "$name" >> /tmp/kobject.names
-			if [ "$(sed -n "${k}p" /tmp/kobject.names)" = "$name" ]; then
-				_fault=
-				cat /tmp/nth.err >&2
-				return $st
-			fi
-		fi
-		nth=$((nth + 1))
+	# The allocations of a whole load: beyond them nothing is injected.
+	hi=1
+	while _nth_try $hi; do hi=$((hi * 2)); done
+	lo=0
+	while [ $((hi - lo)) -gt 1 ]; do
+		mid=$(((lo + hi) / 2))
+		_nth_after $mid $k
+		case $? in 0) hi=$mid ;; 1) lo=$mid ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
 	done
-	_err "load_fault: no allocation fails the add of directory $k"
-	return 1
+	# hi is the first allocation at or after the Kth add: it must name it.
+	_mark
+	_view=$_marks
+	/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+	st=$?
+	_fault=
+	name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+	if [ "$name" != "$want" ]; then
+		_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+		[ -d $ZP ] && rmmod zorv_platform
+		return 1
+	fi
+	cat /tmp/nth.err >&2
+	return $st
 }
 
 # The console's options. Board options become the board model's

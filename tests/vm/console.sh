@@ -109,28 +109,28 @@ _count_cycles() {
 	_cycles=
 	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
 		_monitor_pid=
-		for p in /proc/[0-9]*; do
-			read -r c 2>/dev/null < $p/comm || continue
-			[ "$c" = plat_kthread ] && { _monitor_pid=${p#/proc/}; break; }
+		for _p in /proc/[0-9]*; do
+			read -r _comm 2>/dev/null < $_p/comm || continue
+			[ "$_comm" = plat_kthread ] && { _monitor_pid=${_p#/proc/}; break; }
 		done
 		[ -n "$_monitor_pid" ] || return 0
 	fi
-	while read -r k v; do
-		[ "$k" = voluntary_ctxt_switches: ] && _cycles=$v
+	while read -r _key _value; do
+		[ "$_key" = voluntary_ctxt_switches: ] && _cycles=$_value
 	done < /proc/$_monitor_pid/status 2>/dev/null
 }
 # Until the monitor has ended N more cycles (at most N + 3 s).
 _wait_cycles() {
 	_count_cycles
 	[ -n "$_cycles" ] || return 1
-	want=$((_cycles + $1))
-	n=$((($1 + 3) * 50))
-	while [ $n -gt 0 ]; do
+	_until=$((_cycles + $1))
+	_polls=$((($1 + 3) * 50))
+	while [ $_polls -gt 0 ]; do
 		sleep 0.02
 		_count_cycles
 		[ -n "$_cycles" ] || return 0
-		[ "$_cycles" -ge $want ] && return 0
-		n=$((n - 1))
+		[ "$_cycles" -ge $_until ] && return 0
+		_polls=$((_polls - 1))
 	done
 	return 0
 }
@@ -338,7 +338,9 @@ _mark() {
 	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
 }
 _since_mark() {  # MARK [BYTES]: the last BYTES of the ring are read
-	busybox dmesg -s "${2:-4194304}" -r | awk -v m="zorv-console: mark $$.$1" 'found { print } index($0, m) { found = 1 }'
+	busybox dmesg -s "${2:-4194304}" -r | awk -v m="zorv-console: mark $$.$1" '
+		found { print }
+		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1 }'
 }
 dmesg() {
 	_since_mark $_view > /tmp/dmesg.new
@@ -381,23 +383,29 @@ _nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
 	fi
 	grep -qx injected /tmp/nth.out
 }
-# Is the Nth allocation at or after the Kth directory's add?
+# Is the Nth allocation at or after the Kth directory's add? 0 yes, 1 no,
+# 3 not known from this load: loaded all the same (a failure someone
+# tolerates), or failed with no directory named after the first one was.
+_named_from=
 _nth_after() {  # N K
+	want_k=$2
 	_nth_try $1 || return 0
 	[ $_nth_st = 2 ] && return 2
 	if [ -n "$_nth_name" ]; then
 		i=$(grep -nxF "$_nth_name" $_order | cut -d: -f1)
-		[ -n "$i" ] && [ "$i" -ge $2 ]
+		[ -n "$i" ] || return 3
+		[ -z "$_named_from" ] || [ $1 -lt $_named_from ] && _named_from=$1
+		[ "$i" -ge "$want_k" ]
 		return
 	fi
 	# kmemleak goes on without a scan area: that allocation is the loader's.
 	grep -q 'kmemleak: Cannot allocate' /tmp/nth.log && return 1
-	# Loaded all the same: the thread's allocation (before the directories)
-	# when it has no thread, a later one otherwise.
-	[ $_nth_st = 0 ] && { [ -n "$_nth_thread" ]; return; }
+	[ $_nth_st = 0 ] && return 3
 	# The later steps fail with their own error or message.
 	grep -q 'No such device' /tmp/nth.err && return 0
 	grep -q 'Fail to register char device' /tmp/nth.log && return 0
+	# Before any directory: the loader's own allocations.
+	[ -n "$_named_from" ] && [ $1 -gt $_named_from ] && return 3
 	return 1
 }
 _kobject_fault() {
@@ -415,8 +423,16 @@ _kobject_fault() {
 	lo=0
 	while [ $((hi - lo)) -gt 1 ]; do
 		mid=$(((lo + hi) / 2))
-		_nth_after $mid $k
-		case $? in 0) hi=$mid ;; 1) lo=$mid ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
+		# An unknown answer: the next load with a known one decides (the
+		# ones between name no directory, so none of them is the answer).
+		j=$mid
+		while :; do
+			_nth_after $j $k
+			r=$?
+			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] && { j=$((j + 1)); continue; }
+			break
+		done
+		case $r in 0) hi=$j ;; 1|3) lo=$j ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
 	done
 	# hi is the first allocation at or after the Kth add: it must name it.
 	_mark

@@ -300,10 +300,6 @@ _c_tree() {
 # eeprom= is read from the script's directory, as the console reads it.
 _c_hw() {
 	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
-	# The console's thread runs only while virtual time passes (sleep,
-	# tick); the real one once a second. A count starts just after one of
-	# its cycles, so a second of commands is free of its accesses.
-	[ "$*" = "bus reset" ] && _wait_cycles 1
 	(cd "$_script_dir" && hw "$@")
 }
 

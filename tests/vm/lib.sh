@@ -157,7 +157,9 @@ kmemleak_module_leaks() {
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
-# (order.awk) and without what the board model cannot see (compare.sed).
+# (order.awk), without what the board model cannot see (compare.sed) and
+# without a monitor cycle the real clock lets into a count
+# (monitor_cycle.awk).
 # Where the real clock cannot give the simulation's exact
 # jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
@@ -192,8 +194,10 @@ scenario() {
 	# on the real clock, taken out of both sides.
 	one=/vm/expected-vm/$1.sed
 	[ -f $one ] || one=/dev/null
-	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | sed -E -f $one > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | sed -E -f $one > /tmp/$1.exp.sorted
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
+		sed -E -f $one > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
+		sed -E -f $one > /tmp/$1.exp.sorted
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

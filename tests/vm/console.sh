@@ -346,7 +346,7 @@ dmesg() {
 		/------------\[ cut here \]------------/ { warn = 1 }
 		warn { if ($0 ~ /---\[ end trace/) warn = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
-		/kobject_add_internal failed for|zorv-console: mark/ { next }
+		/kobject_add_internal failed for|kobject: can not set name properly|zorv-console: mark/ { next }
 		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
@@ -363,8 +363,9 @@ dmesg() {
 # parent: zorv_platform"); the allocations of each directory come one after
 # the other, in the order the module adds them, which the console lists
 # (SCRIPT.order, from zorv-sim's ls). So "the failure is at or after the Kth
-# add" grows with N, and a binary search finds the first N that names the
-# Kth directory: that load is the script's.
+# add" grows with N, and a binary search finds the first N that fails the
+# Kth add (its name's allocation, "kobject: can not set name properly", or
+# one that names the directory): that load is the script's.
 _nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
 	_mark
 	/vm/load_fault nth $1 $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
@@ -437,6 +438,9 @@ _kobject_fault() {
 	st=$?
 	_fault=
 	name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+	# An add's first allocation is its name's, which the kernel reports
+	# without the name: the one before it came before the Kth add.
+	[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
 	if [ "$name" != "$want" ]; then
 		_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
 		[ -d $ZP ] && rmmod zorv_platform

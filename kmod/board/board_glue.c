@@ -57,6 +57,9 @@ module_param(cpu_id, uint, 0444);
 static uint take_major;
 module_param(take_major, uint, 0444);
 MODULE_PARM_DESC(take_major, "hold this character-device major (0: none)");
+static bool take_proc;
+module_param(take_proc, bool, 0444);
+MODULE_PARM_DESC(take_proc, "hold /proc/octeon_info until the module under test next fails to load");
 
 /* ---- the host drivers' services --------------------------------------------- */
 
@@ -353,7 +356,15 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 
 	if (IS_ERR(f))
 		return PTR_ERR(f);
-	size = i_size_read(file_inode(f));
+	/*
+	 * Not i_size_read(): on a 32-bit SMP kernel with lock debugging its
+	 * seqcount takes lockdep's GPL-only lock_acquire().
+	 */
+	size = vfs_llseek(f, 0, SEEK_END);
+	if (size < 0) {
+		filp_close(f, NULL);
+		return size;
+	}
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
 	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
 #else
@@ -444,11 +455,9 @@ static int zb_cmd_major(int argc, char **argv, char *out, size_t size)
 
 /*
  * The last command's answer, error text and status (board_ctl.cpp
- * describes the protocol).
- */
-/*
- * A semaphore, not a mutex: with lock debugging, mutex_lock() becomes the
- * GPL-only mutex_lock_nested(), and the model keeps to non-GPL interfaces.
+ * describes the protocol). A semaphore, not a mutex: with lock debugging,
+ * mutex_lock() becomes the GPL-only mutex_lock_nested(), and the model
+ * keeps to non-GPL interfaces.
  */
 static DEFINE_SEMAPHORE(zb_ctl_sem);
 static char *zb_out;
@@ -591,6 +600,50 @@ static void zb_netdevs_remove(void)
 			free_netdev(dead[i]);
 }
 
+/* ---- a /proc/octeon_info that is already there ------------------------------ */
+
+/*
+ * Another driver's entry of the same name: the module's proc_create then
+ * fails as on a board where the name is taken. Like the console's fault it
+ * lasts for one load: once the module under test has failed, it goes.
+ */
+static struct proc_dir_entry *zb_proc_taken;
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 6, 0)
+static const struct proc_ops zb_proc_taken_ops;
+#else
+static const struct file_operations zb_proc_taken_ops;
+#endif
+
+static int zb_module_event(struct notifier_block *nb, unsigned long state, void *data)
+{
+	struct module *mod = data;
+
+	if (state == MODULE_STATE_GOING && !strcmp(mod->name, "zorv_platform") && zb_proc_taken) {
+		proc_remove(zb_proc_taken);
+		zb_proc_taken = NULL;
+	}
+	return NOTIFY_DONE;
+}
+
+static struct notifier_block zb_module_nb = { .notifier_call = zb_module_event };
+
+static int zb_hold_proc(void)
+{
+	zb_proc_taken = proc_create("octeon_info", 0444, NULL, &zb_proc_taken_ops);
+	if (!zb_proc_taken)
+		return -EEXIST;
+	return register_module_notifier(&zb_module_nb);
+}
+
+static void zb_release_proc(void)
+{
+	if (!take_proc)
+		return;
+	unregister_module_notifier(&zb_module_nb);
+	proc_remove(zb_proc_taken);
+	zb_proc_taken = NULL;
+}
+
 static int __init zb_init(void)
 {
 	struct zb_config cfg = {0};
@@ -629,6 +682,11 @@ static int __init zb_init(void)
 		if (ret)
 			goto fail;
 	}
+	if (take_proc) {
+		ret = zb_hold_proc();
+		if (ret)
+			goto fail;
+	}
 	zb_proc_dir = proc_mkdir("zorv_board", NULL);
 	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops) ||
 	    !proc_create("err", 0400, zb_proc_dir, &zb_err_ops) ||
@@ -641,6 +699,7 @@ static int __init zb_init(void)
 fail:
 	if (zb_proc_dir)
 		remove_proc_subtree("zorv_board", NULL);
+	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();
 	vfree(zb_out);
@@ -650,6 +709,7 @@ fail:
 static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
+	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();
 	vfree(zb_out);

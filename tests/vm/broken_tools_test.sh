@@ -1,5 +1,5 @@
 #!/bin/sh
-# The VM helpers (lib.sh, console.sh) run on the host with one of their
+# The VM helpers (lib.sh) run on the host with one of their
 # tools broken on purpose: missing, or dying the way a busybox built for an
 # FPU the kernel does not emulate dies ("Illegal instruction"). One case
 # uses every kind of helper; with all tools working it passes, and with any
@@ -13,9 +13,9 @@ shell=$(command -v "${1:-sh}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The case: a wait that succeeds on its third look, a log line, a console
-# script reading the kernel log, and the fault scan of case_end. The kernel
-# log is a file ($KLOG) that the dmesg stub prints.
+# The case: a wait that succeeds on its third look, a log line found, a
+# file compared, and the checker scan of case_end. The kernel log is a
+# file ($KLOG) that the dmesg stub prints.
 cat > "$work/case.sh" <<'EOF'
 ready() {
 	read -r looks < "$TMPDIR/looks"
@@ -27,11 +27,10 @@ wait_for "ready on the third look" 2 ready
 echo "<6>zorv: hello" >> "$KLOG"
 [ -z "${FAULT:-}" ] || echo "<1>BUG: unable to handle page fault" >> "$KLOG"
 check_true "the line is logged" log_has "<6>zorv: hello"
-sh "$HELPERS/console.sh" "$CASES/quiet.zsim" "$TMPDIR/quiet.out" "$TMPDIR/quiet.err"
-check_file "the console shows no new kernel line" "$TMPDIR/quiet.out" "$CASES/empty"
+echo "<6>zorv: hello" > "$TMPDIR/seen"
+check_file "a file compares with its expectation" "$TMPDIR/seen" "$CASES/line"
 EOF
-printf '# zorv-sim: --no-load\ndmesg\n' > "$work/quiet.zsim"
-: > "$work/empty"
+echo "<6>zorv: hello" > "$work/line"
 
 # A PATH with the tools the helpers use, and stubs for the kernel's side.
 make_bin() {  # DIR BROKEN_TOOL HOW(dies|missing|-)
@@ -97,8 +96,8 @@ sleep missing|sleep|missing||FAIL|sleep failed (status 127)
 dmesg missing: no log to search|dmesg|missing||FAIL|FAIL dmesg failed (status 127)
 sed dies: the fault scan cannot cut the log|sed|dies||FAIL|FAIL sed failed (status 132)
 grep dies: neither log_has nor the fault scan can search|grep|dies||FAIL|FAIL grep failed (status 132)
-wc dies: the console cannot count the log|wc|dies||FAIL|FAIL wc failed (status 132)
-awk dies: the console's dmesg prints nothing|awk|dies||FAIL|FAIL awk failed (status 132)
+wc dies: the case cannot count the log|wc|dies||FAIL|FAIL wc failed (status 132)
+awk dies: the checker scan cannot search the log|awk|dies||FAIL|FAIL awk failed (status 132)
 cmp dies: check_file cannot compare|cmp|dies||FAIL|FAIL cmp failed (status 132)
 TABLE
 [ $failures = 0 ] && echo "broken_tools_test: every row as expected"

@@ -1,54 +1,469 @@
-# The board console's script language on the real kernel (busybox sh).
-#   sh /vm/console.sh SCRIPT
-# Each line of SCRIPT runs as a shell command from the module's directory
-# (paths relative to /sys/module/zorv_platform, as in the console), with the
-# console's own commands defined here: load, unload, hw, ioctl, dmesg.
+# The board console on the real kernel (busybox sh).
+#   sh /vm/console.sh SCRIPT.sh OUT ERR
+# SCRIPT.sh is a console script as tests/vm/script_prep.cpp turns it into
+# shell lines: the console's tokenizer has split and unquoted every command
+# on the host, so the words are the console's. Each command runs from the
+# module's directory (paths relative to /sys/module/zorv_platform, as in the
+# console). The console's own commands are defined here: load, unload,
+# modinfo, ls, tree, dmesg, sleep, tick, trace, mknod, ioctl, hw, help, quit;
+# cat and echo are the shell's. $_help is the console's command list
+# (zorv-sim -c help), for help and the usage lines.
 # The answers are brought to the console's wording (busybox says "can't
 # open 'X': E", the console "X: E"), so the output compares with the
 # simulation's byte for byte. What cannot be the same is explicit:
 #   - dmesg: the real kernel gives every line a level; a line printed without
-#     one is level 4. Both sides show level-4 lines bare (vm-test rewrites the
-#     simulation's "<4>" lines); lines of the kernel itself (taint notes, the
-#     loader's stack dump) are left out.
-#   - sleep: real seconds, so the monitor's cycles are not counted exactly.
+#     one is level 4. Both sides show level-4 lines bare (normalise.sed); the
+#     kernel's own lines (taint notes, stack dumps, the warnings of an
+#     injected fault, the network stack's notes, the file reader's refusal
+#     of a special file) are left out.
+#   - sleep and tick wait on the real clock: sleep N waits until the
+#     monitor thread has done N more cycles (N seconds without it), tick N
+#     the time of N jiffies at the kernel's tick rate and a margin, so the
+#     link cache's window is not counted exactly.
+#   - ls and tree list in the kernel's order; the kernel's own entries of a
+#     module's directory (refcnt, holders, ...) are left out, and /dev shows
+#     only the nodes the script made.
+#   - modinfo shows the real kernel's version magic; the board model the
+#     test build depends on is left out of depends.
+# The first line of the console script may carry the console's options
+# ("# zorv-sim: ..."): they are given as console.sh's options line (OPTS)
+# by whoever prepared the script.
 
 . "${0%/*}/lib.sh"
 
-load() { (cd $KO && insmod zorv_platform.ko); }
-unload() { rmmod zorv_platform; }
-ioctl() { /vm/flash_ioctl "$@"; }
+_c_ioctl() { /vm/flash_ioctl "$@"; }
+_err() { printf '%s\n' "$1" >&2; }
+_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" >&3; }
 
-# A tool failing here is a failure of the case (lib.sh): an empty answer
-# would pass for a quiet log.
-_log_seen=0
+# "usage: NAME ARGS" from the console's command list.
+_usage() {
+	awk -v want="$*" '
+		/^  / {
+			line = substr($0, 3); n = split(line, w, " ")
+			name = w[1]; if (name == "hw") name = name " " w[2]
+			if (name != want) next
+			head = substr(line, 1, 40); sub(/ +$/, "", head)
+			if (length(line) <= 41 || substr(line, 41, 1) != " ") head = line
+			print "usage: " head; exit
+		}' $_help >&2
+	return 2
+}
+
+_c_help() {
+	if [ $# = 0 ]; then cat $_help; return 0; fi
+	awk -v want="$*" '
+		/^  [^ ]/ {
+			keep = 0; line = substr($0, 3); n = split(line, w, " ")
+			if (w[1] == want || (w[1] == "hw" && ("hw " w[2] == want || w[2] == want))) keep = 1
+			if (keep) { found = 1; print; cont = 1; next }
+			cont = 0; next
+		}
+		/^   / { if (cont) print; next }
+		END { exit found ? 0 : 1 }' $_help && return 0
+	_err "help: no command '$1'"
+	return 1
+}
+
+_c_quit() { [ $# = 0 ] || { _usage quit; return; }; _quit=1; }
+_c_exit() { [ $# = 0 ] || { _usage exit; return; }; _quit=1; }
+
+_c_load() {
+	[ $# = 0 ] || { _usage load; return; }
+	case $_fault in
+	kthread) _fault=; /vm/load_fault threads $KO/zorv_platform.ko ;;
+	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
+	*) /vm/load_fault plain $KO/zorv_platform.ko ;;
+	esac
+}
+_c_unload() {
+	[ $# = 0 ] || { _usage unload; return; }
+	rmmod zorv_platform 2>/tmp/rmmod.err && return 0
+	sed "s/^rmmod: can't unload module 'zorv_platform': .*/rmmod: can't unload module 'zorv_platform': No such file or directory/" /tmp/rmmod.err >&2
+	return 1
+}
+
+_c_modinfo() {
+	[ $# = 0 ] || { _usage modinfo; return; }
+	# The record's NUL-separated "key=value" strings (.modinfo).
+	tr '\0' '\n' < $KO/zorv_platform.ko > /tmp/modinfo.strings
+	for f in name license vermagic depends; do
+		v=$(sed -n "s/^$f=//p" /tmp/modinfo.strings | head -n1)
+		[ $f = depends ] && v=$(echo "$v" | tr , '\n' | grep -vx zorv_board | tr '\n' , | sed 's/,$//')
+		printf '%-16s%s\n' "$f:" "$v"
+	done
+	sed -n 's/^parm=/parm:           /p' /tmp/modinfo.strings
+}
+
+# The seconds of a console sleep: digits, at most three decimals.
+_seconds() {
+	case $1 in ''|.|*[!0-9.]*|*.*.*) return 1 ;; esac
+	case $1 in *.????*) return 1 ;; esac
+	return 0
+}
+# The monitor thread's cycles so far, in _cycles (empty without the
+# thread): it sleeps once a cycle, after the cycle's work, so its voluntary
+# context switches count the cycles it has done. Shell builtins only: a
+# poll must be quick next to the second it waits for.
+_monitor_pid=
+_count_cycles() {
+	_cycles=
+	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
+		_monitor_pid=
+		for _p in /proc/[0-9]*; do
+			read -r _comm 2>/dev/null < $_p/comm || continue
+			[ "$_comm" = plat_kthread ] && { _monitor_pid=${_p#/proc/}; break; }
+		done
+		[ -n "$_monitor_pid" ] || return 0
+	fi
+	while read -r _key _value; do
+		[ "$_key" = voluntary_ctxt_switches: ] && _cycles=$_value
+	done < /proc/$_monitor_pid/status 2>/dev/null
+}
+# Until the monitor has ended N more cycles (at most N + 3 s).
+_wait_cycles() {
+	_count_cycles
+	[ -n "$_cycles" ] || return 1
+	_until=$((_cycles + $1))
+	_polls=$((($1 + 3) * 50))
+	while [ $_polls -gt 0 ]; do
+		sleep 0.02
+		_count_cycles
+		[ -n "$_cycles" ] || return 0
+		[ "$_cycles" -ge $_until ] && return 0
+		_polls=$((_polls - 1))
+	done
+	return 0
+}
+_c_sleep() {
+	[ $# = 1 ] || { _usage sleep; return; }
+	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
+	# The console's virtual second is one monitor cycle: the real one waits
+	# for that many cycles of the thread to end, then for the fraction of a
+	# second left.
+	whole=${1%%.*}
+	whole=${whole:-0}
+	frac=$(awk "BEGIN { print $1 - $whole }")
+	if [ "$whole" -gt 0 ]; then
+		_wait_cycles "$whole" || sleep "$whole"
+	fi
+	sleep "$frac"
+}
+_c_tick() {
+	[ $# = 1 ] || { _usage tick; return; }
+	case $1 in
+	0[xX]?*) case ${1#0?} in *[!0-9a-fA-F]*) _err "tick: invalid number '$1'"; return 1 ;; esac ;;
+	''|*[!0-9]*) _err "tick: invalid number '$1'"; return 1 ;;
+	esac
+	n=$(($1))
+	sleep "$(awk "BEGIN { print $n / $HZ + 0.02 }")"
+}
+
+# busybox names the failed call ("can't open 'X'", "read error"), the
+# console the file.
+_c_cat() {
+	[ $# -gt 0 ] || { _usage cat; return; }
+	st=0
+	for f; do
+		busybox cat "$f" 2>/tmp/cat.err && continue
+		st=1
+		_err "cat: $f: $(sed 's/.*: //' /tmp/cat.err)"
+	done
+	return $st
+}
+
+# The board model keeps a line for every access the module makes while
+# the trace is on; they are printed after the command that made them,
+# before its output, as the console prints them as they happen.
+_tracing=
+_c_trace() {
+	case $# in
+	0) hw trace ;;
+	1) case $1 in
+	   on) hw trace on && _tracing=1 ;;
+	   off) hw trace off && _tracing= ;;
+	   *) _usage trace ;;
+	   esac ;;
+	*) _usage trace ;;
+	esac
+}
+_trace_take() {
+	while :; do
+		hw trace take > /tmp/trace.take 2>/dev/null
+		[ -s /tmp/trace.take ] || return 0
+		cat /tmp/trace.take
+	done
+}
+
+_c_dmesg() {
+	case "$*" in ''|-c) dmesg "$@" ;; *) _usage dmesg ;; esac
+}
+_c_mknod() {
+	[ $# = 4 ] || { _usage mknod; return; }
+	busybox mknod -m 600 "$@" && echo "$1" >> /tmp/console.nodes
+}
+
+# Entries of a directory as the console's board has them.
+_entries() {
+	d=$(cd "$1" && pwd)
+	# find lists in the kernel's own order, as readdir gives it.
+	busybox find "$1/" -mindepth 1 -maxdepth 1 | sed 's|.*/||' | while IFS= read -r e; do
+		case $d in
+		$ZP) case $e in coresize|holders|initsize|initstate|notes|refcnt|sections|srcversion|taint|uevent|version|drivers|parameters) continue ;; esac ;;
+		/dev) grep -qxF "/dev/$e" /tmp/console.nodes 2>/dev/null || continue ;;
+		esac
+		printf '%s\n' "$e"
+	done
+}
+
+_c_ls() {
+	long=
+	n=0
+	for a; do
+		case $a in
+		-l) long=1 ;;
+		-?*) _err "ls: unrecognized option '$a'"; return 2 ;;
+		*) n=$((n + 1)) ;;
+		esac
+	done
+	[ $n = 0 ] && set -- "$@" .
+	st=0
+	first=1
+	for a; do
+		[ "$a" = -l ] && continue
+		if [ ! -e "$a" ] || { [ ! -d $ZP ] && [ "${a#/}" = "$a" ]; }; then _err "ls: $a: No such file or directory"; st=1; continue; fi
+		if [ ! -d "$a" ]; then
+			if [ -n "$long" ]; then echo "$(stat -c %A "$a") $a"; else echo "$a"; fi
+			continue
+		fi
+		if [ $n -gt 1 ]; then [ -n "$first" ] || echo; echo "$a:"; fi
+		first=
+		_entries "$a" | while IFS= read -r e; do
+			if [ -n "$long" ]; then echo "$(stat -c %A "$a/$e") $e"; else echo "$e"; fi
+		done
+	done
+	return $st
+}
+
+# One file of a tree: "INDENT MODE NAME TEXT", the text's further lines
+# under its first, bytes outside printable ASCII as \xNN.
+_tree_file() {
+	head=$(printf '%s%04o %-16s' "$1" "0$(stat -c %a "$2")" "$3")
+	if [ -c "$2" ]; then
+		printf '%scharacter device %d, %d\n' "$head" "0x$(stat -c %t "$2")" "0x$(stat -c %T "$2")"
+		return
+	fi
+	if [ $(($(stat -c 0%a "$2") & 0444)) = 0 ]; then
+		printf '%s\n' "$head" | sed 's/ *$//'
+		return
+	fi
+	if ! cat "$2" > /tmp/tree.file 2>/tmp/tree.err; then
+		printf '%s(error: %s)\n' "$head" "$(sed 's/.*: //' /tmp/tree.err)"
+		return
+	fi
+	if [ ! -s /tmp/tree.file ]; then printf '%s(empty)\n' "$head"; return; fi
+	od -An -v -tu1 /tmp/tree.file | awk -v head="$head" '
+		BEGIN { pad = head; gsub(/./, " ", pad); line = head; open = 0 }
+		{
+			for (i = 1; i <= NF; i++) {
+				b = $i + 0
+				if (b == 10) { print line; line = pad; open = 0; continue }
+				open = 1
+				if (b >= 32 && b < 127) line = line sprintf("%c", b)
+				else line = line sprintf("\\x%02x", b)
+			}
+		}
+		END { if (open) print line " (no newline at end)" }'
+}
+_tree_dir() {
+	_entries "$1" | while IFS= read -r e; do
+		if [ -d "$1/$e" ]; then
+			printf '%s%s/\n' "$2" "$e"
+			_tree_dir "$1/$e" "$2  "
+		else
+			_tree_file "$2" "$1/$e" "$e"
+		fi
+	done
+}
+_c_tree() {
+	[ $# -le 1 ] || { _usage tree; return; }
+	given=${1:-$ZP}
+	if [ ! -d "$given" ]; then
+		if [ -e "$given" ]; then _err "tree: $given: Not a directory"; else _err "tree: $given: No such file or directory"; fi
+		return 1
+	fi
+	path=$(cd "$given" && pwd)
+	echo "$path"
+	_tree_dir "$path" "  "
+}
+
+# The board model answers with the console's own code; a file named in
+# eeprom= is read from the script's directory, as the console reads it.
+_c_hw() {
+	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
+	(cd "$_script_dir" && hw "$@")
+}
+
+_known='load unload modinfo ls tree cat dmesg sleep tick trace mknod ioctl hw help quit exit'
+_cmd() {
+	case " $_known " in
+	*" $1 "*) c=$1; shift; "_c_$c" "$@" ;;
+	*)
+		case $1 in
+		echo) "$@" ;;
+		*) _err "sh: $1: not found"; return 127 ;;
+		esac ;;
+	esac
+}
+_to() {
+	t=$1
+	shift
+	if [ $# = 0 ]; then _err "sh: syntax error: no command before '>'"; return 2; fi
+	case " $_known echo " in
+	*" $1 "*) ;;
+	*) _err "sh: $1: not found"; return 127 ;;
+	esac
+	if [ "$1" != echo ]; then _err "sh: $1: output redirection is for echo only"; return 2; fi
+	"$@" > "$t"
+}
+
+# The log is read from a mark this shell writes into it: counting lines
+# would not do, the ring drops its oldest lines when it is full.
+_marks=0
+_mark() {
+	_marks=$((_marks + 1))
+	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
+}
+_since_mark() {  # MARK [BYTES]: the last BYTES of the ring are read
+	must_run busybox dmesg -s "${2:-4194304}" -r | must_run awk -v m="zorv-console: mark $$.$1" '
+		found { print }
+		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1 }'
+}
 dmesg() {
-	clear=
-	[ "$1" = "-c" ] && clear=1
-	must_run busybox dmesg -r > $_tmp/dmesg.all || return 1
-	must_run sed -n "$((_log_seen + 1)),\$p" $_tmp/dmesg.all > $_tmp/dmesg.new || return 1
-	_new=$(must_run wc -l < $_tmp/dmesg.new) || return 1
+	_since_mark $_view > /tmp/dmesg.new || return 1
+	# A tool failing here is a failure of the case (lib.sh): an empty
+	# answer would pass for a quiet log.
 	must_run awk '
 		/^<[0-9]>CPU: [0-9]+ PID:/ { stack = 1 }
 		stack { if ($0 ~ /<\/TASK>/) stack = 0; next }
+		/------------\[ cut here \]------------/ { warn = 1 }
+		warn { if ($0 ~ /---\[ end trace/) warn = 0; next }
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
+		/kobject_add_internal failed for|kobject: can not set name properly|zorv-console: mark/ { next }
+		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
-		{ sub(/^<4>/, ""); print }
-	' $_tmp/dmesg.new || return 1
+		{ print }
+	' /tmp/dmesg.new || return 1
 	# -c: later calls show only what comes after; the ring itself stays, so
 	# the runner can still look for faults in it.
-	[ -z "$clear" ] || _log_seen=$((_log_seen + _new))
+	[ "$1" != "-c" ] || { _mark; _view=$_marks; }
 }
 
-# The script's first line may carry the console's options: "# zorv-sim: ...".
-# Board options become the board model's parameters; --fail chrdev makes
-# the board model hold major 200. Other failures cannot be injected into a
-# real kernel: the script is then reported as not runnable (exit 3).
+# --fail kobject-add:K: the Kth directory the module adds fails to be
+# added. fail-nth makes the Nth allocation of the loading task fail. When an
+# allocation of a directory's add fails (its node or one of its files), the
+# kernel names the directory ("kobject_add_internal failed for NAME ...
+# parent: zorv_platform"); the allocations of each directory come one after
+# the other, in the order the module adds them, which the console lists
+# (SCRIPT.order, from zorv-sim's ls). So "the failure is at or after the Kth
+# add" grows with N, and a binary search finds the first N that fails the
+# Kth add (its name's allocation, "kobject: can not set name properly", or
+# one that names the directory): that load is the script's.
+_nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
+	_mark
+	/vm/load_fault nth $1 $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+	_nth_st=$?
+	_since_mark $_marks 65536 > /tmp/nth.log
+	_nth_name=$(sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' /tmp/nth.log | head -n1)
+	_nth_thread=
+	if [ -d $ZP ]; then
+		_count_cycles
+		_nth_thread=$_monitor_pid
+		rmmod zorv_platform
+	fi
+	grep -qx injected /tmp/nth.out
+}
+# Is the Nth allocation at or after the Kth directory's add? 0 yes, 1 no,
+# 3 not known from this load: loaded all the same (a failure someone
+# tolerates), or failed with no directory named after the first one was.
+_named_from=
+_nth_after() {  # N K
+	want_k=$2
+	_nth_try $1 || return 0
+	[ $_nth_st = 2 ] && return 2
+	if [ -n "$_nth_name" ]; then
+		i=$(grep -nxF "$_nth_name" $_order | cut -d: -f1)
+		[ -n "$i" ] || return 3
+		[ -z "$_named_from" ] || [ $1 -lt $_named_from ] && _named_from=$1
+		[ "$i" -ge "$want_k" ]
+		return
+	fi
+	# kmemleak goes on without a scan area: that allocation is the loader's.
+	grep -q 'kmemleak: Cannot allocate' /tmp/nth.log && return 1
+	[ $_nth_st = 0 ] && return 3
+	# The later steps fail with their own error or message.
+	grep -q 'No such device' /tmp/nth.err && return 0
+	grep -q 'Fail to register char device' /tmp/nth.log && return 0
+	# Before any directory: the loader's own allocations.
+	[ -n "$_named_from" ] && [ $1 -gt $_named_from ] && return 3
+	return 1
+}
+_kobject_fault() {
+	k=$1
+	_order=${_script%.sh}.order
+	want=$(sed -n "${k}p" $_order 2>/dev/null)
+	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
+	# Sleeping allocations count too, and an injected failure is not
+	# reported with a stack dump of its own.
+	fs=/sys/kernel/debug/failslab
+	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
+	# The allocations of a whole load: beyond them nothing is injected.
+	hi=1
+	while _nth_try $hi; do hi=$((hi * 2)); done
+	lo=0
+	while [ $((hi - lo)) -gt 1 ]; do
+		mid=$(((lo + hi) / 2))
+		# An unknown answer: the next load with a known one decides (the
+		# ones between name no directory, so none of them is the answer).
+		j=$mid
+		while :; do
+			_nth_after $j $k
+			r=$?
+			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] && { j=$((j + 1)); continue; }
+			break
+		done
+		case $r in 0) hi=$j ;; 1|3) lo=$j ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
+	done
+	# hi is the first allocation at or after the Kth add: it must name it.
+	_mark
+	_view=$_marks
+	/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+	st=$?
+	_fault=
+	name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+	# An add's first allocation is its name's, which the kernel reports
+	# without the name: the one before it came before the Kth add.
+	[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
+	if [ "$name" != "$want" ]; then
+		_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+		[ -d $ZP ] && rmmod zorv_platform
+		return 1
+	fi
+	cat /tmp/nth.err >&2
+	return $st
+}
+
+# The console's options. Board options become the board model's
+# parameters, --fail the kernel's own failures: chrdev a major held by the
+# board model, proc a /proc/octeon_info the board model holds, kthread the
+# kernel's thread limit reached, kobject-add:N an allocation failed through
+# fail-nth. Exit status 2 for an option a real kernel cannot honour.
 _console_setup() {
 	_trace=
 	_load=1
-	set -- $(sed -n '1s/^# zorv-sim://p' "$1")
+	_fault=
 	_params=
 	while [ $# -gt 0 ]; do
+		case $1 in --*=*) a=${1%%=*}; v=${1#*=}; shift; set -- "$a" "$v" "$@" ;; esac
 		case $1 in
 		-x) _trace=1 ;;
 		--no-load) _load= ;;
@@ -60,40 +475,83 @@ _console_setup() {
 		--rev) _params="$_params rev=$2"; shift ;;
 		--kern-idx) _params="$_params kern_idx=$2"; shift ;;
 		--cpu-id) _params="$_params cpu_id=$2"; shift ;;
-		--fail) [ "$2" = chrdev ] || return 3; _params="$_params take_major=200"; shift ;;
-		*) return 3 ;;
+		--hz)
+			if [ "$2" != "$HZ" ]; then
+				echo "vm-console: --hz $2: this kernel ticks $HZ times a second; its tick rate is fixed when it is built" >&2
+				return 2
+			fi
+			shift ;;
+		--fail)
+			case $2 in
+			chrdev) _params="$_params take_major=200" ;;
+			proc) _params="$_params take_proc=1" ;;
+			kthread) _fault=$2 ;;
+			kobject-add:*)
+				if [ ! -e /proc/thread-self/fail-nth ]; then
+					echo "vm-console: --fail $2: this kernel has no fail-nth (built without CONFIG_FAULT_INJECTION and CONFIG_FAILSLAB)" >&2
+					return 2
+				fi
+				_fault=$2 ;;
+			*) echo "vm-console: --fail $2: not a fault this console makes" >&2; return 2 ;;
+			esac
+			shift ;;
+		*) echo "vm-console: $1: not an option of the console" >&2; return 2 ;;
 		esac
 		shift
 	done
 	board_load $_params || return 1
-	_log_seen=$(must_run busybox dmesg | must_run wc -l) || return 1
+	rm -f /tmp/console.nodes
+	_mark
+	_view=$_marks
 	if [ -n "$_load" ]; then
-		[ -n "$_trace" ] && echo "+ load"
-		load
+		_x load 3>&1
+		_c_load
 	fi
 	return 0
 }
 
 _console_run() {
-	while IFS= read -r _line || [ -n "$_line" ]; do
-		case $_line in '#'*|'') continue ;; esac
-		cd $ZP 2>/dev/null || cd /sys/module
-		[ -n "$_trace" ] && printf '+ %s\n' "$_line"
-		eval "$_line"
+	exec 3>&1
+	_quit=
+	while IFS= read -r _line; do
+		# Relative paths are the module's: without it, nothing is there.
+		cd $ZP 2>/dev/null || { mkdir -p /tmp/gone && cd /tmp/gone && rmdir /tmp/gone; }
+		if [ -n "$_tracing" ]; then
+			# "+ command" goes out first (_x writes to fd 3), then the
+			# accesses the command made, then its output.
+			eval "$_line" > /tmp/cmd.out
+			_trace_take
+			cat /tmp/cmd.out
+		else
+			eval "$_line"
+		fi
+		[ -z "$_quit" ] || break
 	done < "$1"
+	# On leaving, a loaded module is unloaded, as the console does.
+	[ -d $ZP ] && rmmod zorv_platform
+	return 0
 }
 
-# Standard output and standard error are compared separately: the
-# console buffers one and not the other, so their interleaving differs.
-#   sh console.sh SCRIPT OUT ERR
-_console_setup "$1" > $_tmp/setup.out 2> $_tmp/setup.err
+# Standard output and standard error are kept apart: the console buffers
+# one and not the other, so their interleaving differs.
+#   sh console.sh SCRIPT.sh OUT ERR [OPTION...]
+HZ=$(cat /vm/hz)
+_help=/vm/help.txt
+_script=$1
+_script_dir=$(cd "$(dirname "$1")" && pwd)
+_out=$2
+_errf=$3
+shift 3
+_console_setup "$@" > /tmp/setup.out 2> /tmp/setup.err
 _status=$?
 if [ $_status != 0 ]; then
-	cat $_tmp/setup.out $_tmp/setup.err
+	cat /tmp/setup.out
+	cat /tmp/setup.err >&2
 	exit $_status
 fi
-{ run_tool cat $_tmp/setup.out; run_tool cat $_tmp/setup.err >&2; _console_run "$1"; } > $_tmp/run.out 2> $_tmp/run.err
-must_run sed -E -f "${0%/*}/normalise.sed" $_tmp/run.out > "$2"
-must_run sed -E -f "${0%/*}/normalise.sed" \
-	-e "s/^cat: can't open '(.*)': /cat: \1: /" \
-	-e "s/^(sh|.*: eval: line [0-9]+): can't create (.*): /sh: \2: /" $_tmp/run.err > "$3"
+{ cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$_script"; } > /tmp/run.out 2> /tmp/run.err
+must_run sed -E -f /vm/normalise.sed /tmp/run.out > "$_out"
+must_run sed -E -f /vm/normalise.sed \
+	-e "s/^(sh|.*: line [0-9]+): can't create (.*): nonexistent directory$/sh: \2: No such file or directory/" \
+	-e "s/^(sh|.*: line [0-9]+): can't create (.*): /sh: \2: /" \
+	-e "s/^(sh|.*: line [0-9]+): write error: /sh: echo: write error: /" /tmp/run.err > "$_errf"

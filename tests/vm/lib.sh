@@ -172,7 +172,7 @@ case_begin() {
 checker_reports() {
 	_log=$(must_run dmesg) || return 1
 	_log=$(printf '%s\n' "$_log" | must_run sed -n "$((_log_start + 1)),\$p") || return 1
-	printf '%s\n' "$_log" | must_run awk '
+	printf '%s\n' "$_log" | drop_expected_warning | must_run awk '
 		/BUG: KASAN/ { print "kasan " $0; next }
 		/UBSAN:/ { print "ubsan " $0; next }
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
@@ -217,31 +217,75 @@ kmemleak_module_leaks() {
 	' $KMEMLEAK
 }
 
-# A console script on the real kernel against the simulation's output. Of
-# the console's own scripts (tests/scenarios) those run whose commands a
-# real kernel can honour: no virtual clock (sleep, tick), no listings in
-# creation order (ls, tree), no bus counts or traces of the simulation.
+# A console script on the real kernel against the simulation's output:
+# /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
+# NAME.opts its "# zorv-sim:" options. Listings are compared in one order
+# (order.awk), without what the board model cannot see (compare.sed) and
+# without a monitor cycle the real clock lets into a count
+# (monitor_cycle.awk).
+# Where the real clock cannot give the simulation's exact
+# jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
+# VM must print instead, /vm/expected-vm/ARCH what one architecture's
+# kernel must (tests/vm/expected-vm, each difference listed in
+# docs/kmod.md).
 scenario() {
-	s=/vm/scenarios/$1.zsim
-	[ -f "$s" ] || s=/vm/console-scenarios/$1.zsim
-	why=$(grep -nE '^(tree|tick|sleep|ls|modinfo|trace|hw bus)( |$)|eeprom=' "$s" | head -n1)
-	if [ -n "$why" ]; then
-		_skip="uses the simulation's clock, listing order or bus counts (line ${why%%:*}: ${why#*:})"
-		return
-	fi
-	sh /vm/console.sh "$s" /tmp/$1.out /tmp/$1.err
+	s=/vm/console-scenarios/$1
+	# shellcheck disable=SC2046
+	case " $(cat $s.opts) " in
+	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
+	esac
+	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
 	_st=$?
-	if [ $_st = 3 ]; then
-		_skip="needs a fault the real kernel cannot be made to have ($(head -n1 "$s"))"
+	# An option a kernel cannot honour is refused (status 2); where
+	# expected-vm/NAME.refused names that refusal, it is this world's answer.
+	if [ $_st = 2 ]; then
+		if [ -f /vm/expected-vm/$1.refused ] && grep -qEf /vm/expected-vm/$1.refused /tmp/$1.refused; then
+			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
+		else
+			echo "FAIL refused: $(cat /tmp/$1.refused)"
+			_fails=$((_fails + 1))
+		fi
+		unload_all
 		return
 	fi
+	# This world's own, then every VM world's, then the simulation's.
+	out=/vm/expected/$1.out err=/vm/expected/$1.err
+	for d in /vm/expected-vm /vm/expected-vm/$(uname -m); do
+		[ -f $d/$1.out ] && out=$d/$1.out
+		[ -f $d/$1.err ] && err=$d/$1.err
+	done
+	# expected-vm/NAME.sed: what this script's output in the VM differs by
+	# on the real clock, taken out of both sides.
+	one=/vm/expected-vm/$1.sed
+	[ -f $one ] || one=/dev/null
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
+		sed -E -f $one > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
+		sed -E -f $one > /tmp/$1.exp.sorted
 	check "console script ran to its end" "status $_st" "status 0"
-	check_file "standard output" /tmp/$1.out /vm/expected/$1.out
-	check_file "standard error" /tmp/$1.err /vm/expected/$1.err
+	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
+	check_file "standard error" /tmp/$1.err $err
 	unload_all
 }
 
-# Only shell builtins from here on: they cannot fail as tools do.
+# A case that injects a fault the kernel warns about (a /proc name
+# registered twice) names the warning's message in _expected_warning: that
+# one block is the fault's effect, not a finding.
+_expected_warning=
+drop_expected_warning() {
+	must_run awk -v allow="$_expected_warning" '
+		function flush() { printf "%s", block; block = ""; held = 0 }
+		/------------\[ cut here \]------------/ { flush(); held = 1 }
+		held {
+			block = block $0 "\n"
+			if (allow != "" && index($0, allow)) ours = 1
+			if ($0 ~ /---\[ end trace/) { if (ours) block = ""; ours = 0; flush() }
+			next
+		}
+		{ print }
+		END { flush() }'
+}
+
 case_end() {
 	if [ -n "$_skip" ] && [ ! -s "$_tool_failures" ]; then
 		echo "@@RESULT SKIP $_skip"

@@ -4,3 +4,5 @@
 # the mapper's choice.
 s/^<4>//
 s/^(id_buf|data_buf|record): *0x[0-9a-f]+/\1: ADDR/
+# The version magic is the kernel's own.
+s/^vermagic: +.*/vermagic:       (the kernel's)/

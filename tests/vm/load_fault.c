@@ -1,0 +1,100 @@
+/*
+ * Loads a module with one start-up fault made by the kernel's own means,
+ * and prints what insmod prints when the load fails.
+ *   load_fault threads FILE   no task may be created while it loads: the
+ *                             kernel's thread limit is set to the number of
+ *                             tasks there are, and put back afterwards
+ *   load_fault plain FILE     no fault: one init_module call (busybox's
+ *                             insmod tries a second way when the first
+ *                             fails, which would run a failing init twice)
+ *   load_fault nth N FILE     the Nth fault-injection point this task passes
+ *                             fails (/proc/thread-self/fail-nth); prints
+ *                             "injected" when it was reached
+ * Exit status 0 when the module loaded, 1 when the load failed, 2 when the
+ * mechanism is missing.
+ */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+static int write_text(const char *path, const char *text) {
+	int fd = open(path, O_WRONLY);
+	if (fd < 0) return -1;
+	ssize_t n = write(fd, text, strlen(text));
+	close(fd);
+	return n == (ssize_t)strlen(text) ? 0 : -1;
+}
+
+static int read_text(const char *path, char *buf, size_t size) {
+	int fd = open(path, O_RDONLY);
+	if (fd < 0) return -1;
+	ssize_t n = read(fd, buf, size - 1);
+	close(fd);
+	if (n < 0) return -1;
+	buf[n] = 0;
+	return 0;
+}
+
+int main(int argc, char **argv) {
+	int plain = argc == 3 && !strcmp(argv[1], "plain");
+	if (!plain && (argc < 3 || (strcmp(argv[1], "threads") && strcmp(argv[1], "nth")) ||
+	    (!strcmp(argv[1], "nth") && argc != 4) || (!strcmp(argv[1], "threads") && argc != 3))) {
+		fprintf(stderr, "usage: load_fault plain|threads FILE | load_fault nth N FILE\n");
+		return 2;
+	}
+	const char *file = argv[argc - 1];
+	const char *base = strrchr(file, '/') ? strrchr(file, '/') + 1 : file;
+	int fd = open(file, O_RDONLY);
+	struct stat st;
+	if (fd < 0 || fstat(fd, &st)) {
+		fprintf(stderr, "insmod: can't open '%s': %s\n", file, strerror(errno));
+		return 1;
+	}
+	char *image = malloc(st.st_size);
+	if (!image || read(fd, image, st.st_size) != st.st_size) {
+		fprintf(stderr, "insmod: can't read '%s'\n", file);
+		return 1;
+	}
+	close(fd);
+
+	char old_max[32] = "";
+	if (!strcmp(argv[1], "threads")) {
+		/* The fourth field of loadavg is running/total tasks. */
+		char load[128], now[32];
+		unsigned running, total;
+		if (read_text("/proc/loadavg", load, sizeof load) ||
+		    sscanf(load, "%*s %*s %*s %u/%u", &running, &total) != 2 ||
+		    read_text("/proc/sys/kernel/threads-max", old_max, sizeof old_max)) {
+			fprintf(stderr, "load_fault: cannot read the task count or limit\n");
+			return 2;
+		}
+		snprintf(now, sizeof now, "%u", total);
+		if (write_text("/proc/sys/kernel/threads-max", now)) {
+			fprintf(stderr, "load_fault: cannot set threads-max to %s: %s\n", now, strerror(errno));
+			return 2;
+		}
+	} else if (!plain && write_text("/proc/thread-self/fail-nth", argv[2])) {
+		fprintf(stderr, "load_fault: no fail-nth in this kernel: %s\n", strerror(errno));
+		return 2;
+	}
+	long rc = syscall(SYS_init_module, image, (unsigned long)st.st_size, "");
+	int load_errno = errno;
+	if (old_max[0]) write_text("/proc/sys/kernel/threads-max", old_max);
+	if (!strcmp(argv[1], "nth")) {
+		char left[32] = "";
+		read_text("/proc/thread-self/fail-nth", left, sizeof left);
+		write_text("/proc/thread-self/fail-nth", "0");
+		if (atoi(left) == 0) printf("injected\n");
+	}
+	if (rc) {
+		fprintf(stderr, "insmod: can't insert '%s': %s\n", base, strerror(load_errno));
+		return 1;
+	}
+	return 0;
+}

@@ -303,7 +303,11 @@ _c_hw() {
 	(cd "$_script_dir" && hw "$@")
 }
 
-_known='load unload modinfo ls tree cat dmesg sleep tick trace mknod ioctl hw help quit exit'
+# The board's command-line tool is the real binary here, the console's
+# built-in back end there: the same code, over the real files.
+_c_zorvctl() { command zorvctl "$@"; }
+
+_known='load unload modinfo ls tree cat dmesg sleep tick trace mknod ioctl hw zorvctl help quit exit'
 _cmd() {
 	case " $_known " in
 	*" $1 "*) c=$1; shift; "_c_$c" "$@" ;;

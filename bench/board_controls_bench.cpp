@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // What one flash0 ioctl and one PoE switch cost on the board: SPI register
 // accesses and their modeled time, expander transfers and theirs, and the
 // longest stretch with local interrupts disabled (the flash reads hold

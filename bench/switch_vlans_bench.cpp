@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two heavy switch0 operations: reading the VLAN listing and changing
 // the switched ports. Besides host time, each reports what the board saw per
 // operation (switch register accesses, VLAN table commands, modeled MDIO

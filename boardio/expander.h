@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's 16-line I2C I/O expander (two 8-bit ports) on "k71" and "k72"
 // boards. Configuration bit set: the line is an input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's first GPIO bank: pins 0 to 31 through a direction and a data
 // register, both 32 bits, bit n for pin n.
 #pragma once

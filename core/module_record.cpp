@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/startup.h"
 #include "platform/module_record.h"
 

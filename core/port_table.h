@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's shape: the constant platform port tables and the pointer to
 // the one selected at start-up. Every other subsystem learns the board only
 // from here.

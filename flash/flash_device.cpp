@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The record and both buffers are the caller's: they are reached only
 // through the checked user copies, with no lock held, and the read routines
 // see only the handler's own storage.

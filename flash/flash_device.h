@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 character device: its ioctl answers the SPI flash's
 // identification value and identification record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Each register change is its own read-modify-write of the whole register,
 // so bits the module does not own keep their values; only the opcode and
 // data 0 are written outright.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's SPI master controller: polled transactions to the board's SPI
 // flash. None of the operations takes a lock: every caller holds
 // `nand_spi_lock` around all of its use of the controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The PHY/switch ownership word: a cooperative marker other kernel code and
 // user space agree on. 0 is free; any other value names the owner. Nothing
 // in this module consults it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/board.h"
 
 #include "hw/board_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The whole board as the module's buses see it: MDIO (PHYs at 0 to 30, the
 // switch at 31), I2C (the I/O expander, the SFP module's EEPROM) and the
 // SoC's memory-mapped registers, plus the board-data record, the processor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw bus, hw mdio, hw i2c, hw mmio, hw gpio: the board's buses and pins seen
 // from the hardware side, bypassing the module.
 #include "hw/command_call.h"

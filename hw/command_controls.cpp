@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw poe, hw button, hw interlock, hw spi, hw flash: the board's controls as
 // a person at the board sees them, and the SPI controller with its flash.
 #include "hw/board_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw partner, hw sfp, hw fibre, hw netdev, hw traffic, hw ethstats: copper
 // link partners, the SFP cage and its module, the fibre, network
 // interfaces, switch traffic and what the Ethernet driver got.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/command_shell.h"
 
 #include "hw/command_call.h"

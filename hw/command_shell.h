@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The `hw` command language: the board console's hardware commands (hw bus,
 // hw mdio, hw sfp, ...), parsed from one command line's words and answered
 // into the caller's buffers, the same in every world that runs the board

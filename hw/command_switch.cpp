@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw vtbl, hw vlan, hw hooks: the switch's VLAN table engine and the
 // Ethernet driver's hooks.
 #include "hw/command_call.h"

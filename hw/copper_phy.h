@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A clause-22 copper PHY (10/100/1000BASE-T) with a link partner on its
 // cable.
 //

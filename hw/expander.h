@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's 16-line I2C I/O expander, register-compatible with the
 // PCA9555 family: two 8-bit ports, each line an input or an output.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The first bank of the SoC's GPIO controller: pins 0 to 31 behind a
 // direction register (bit set = output) and a data register. Writing data
 // sets the levels the output pins drive; reading it gives each pin's level:

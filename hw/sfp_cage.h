@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP cage and the module seated in it.
 //
 // The module's serial-ID memory (SFF-8472, 2-wire address A0h) answers at

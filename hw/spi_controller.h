@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's SPI master controller at 0xBE000B00, with the flash on its one
 // chip select.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A text built into a caller's buffer, for code that runs in a kernel as
 // well as in a program: no formatter of the C library, no heap, and no
 // 64-bit division (a 32-bit kernel has no helper for it). The text is always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Modeled duration of one access on each of the board's buses, in
 // nanoseconds. The figures follow the wire protocols at the clocks the SoC
 // runs them at, so the bus time a benchmark reports is what the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN table engine: 4096 entries of two words, reached through
 // the command register 0x90 and the two entry-word registers 0x94 and 0x98.
 //

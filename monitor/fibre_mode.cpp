@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_mode.h"
 
 #include "core/port_table.h"

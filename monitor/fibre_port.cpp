@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_port.h"
 
 #include "monitor/fibre_mode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/sfp_cage.h"
 
 #include "boardio/expander.h"

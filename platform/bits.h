@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Register fields named by their mask: the field's value goes in and comes
 // out shifted to the mask's lowest set bit, and is cut to the mask's width.
 #pragma once

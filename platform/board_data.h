@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board-data record that the platform's board-support code exports.
 // Its byte offsets are an interface with that code; the module only reads it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Services of the drivers the module runs beside, imported by symbol.
 //
 // The SoC's Ethernet/switch driver: MDIO access to the PHYs (addresses 0 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The kernel facilities the module uses, as one narrow interface.
 //
 // The module is written against these declarations only. Two worlds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * The records the module hands to the kernel side, defined once for both
  * languages: the module (freestanding C++) fills them in, the C glue of the

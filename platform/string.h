@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The few byte-string helpers the module needs, without libc.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The host side the module runs beside: the Ethernet/switch driver's MDIO
 // access, traffic sink and hook pointers; the I2C driver; the board-support
 // code's record; the SPI controller's lock owned by other kernel code; the

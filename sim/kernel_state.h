@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Internal state of the userspace kernel, shared by the files of sim/.
 //
 // There is one simulated kernel per process (the module's storage is

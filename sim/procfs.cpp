@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc entries and the sequence-file layer of single-record files.
 //
 // The read path follows the kernel's seq_read: a record is built by one call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Kernel threads on a virtual clock, spinlocks, interrupt state and busy
 // delays.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The userspace kernel: a simulated board with the module loaded into a
 // simulated 3.10 kernel. Tests and the board console drive the module only
 // through what a user or another driver has on the real board: files, the

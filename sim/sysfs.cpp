@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The file tree and the kernel objects behind /sys.
 //
 // Objects are tracked by address in a side table; their storage stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A 32-bit user address space: page-aligned mappings with an unmapped guard
 // page after each, so a copy that runs past a buffer faults instead of
 // landing in the next one. The kernel's checked copies go only through

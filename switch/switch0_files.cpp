@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switch0_files.h"
 
 #include "platform/kernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The built-in switch's registers, block by block: each register and its
 // fields are named here once. Offsets are in the switch's 32-bit register
 // space (MDIO address 31). Per-port registers of one kind sit a port stride

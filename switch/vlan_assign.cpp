@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans store: the "reset" keyword, or an assignment
 // "PORT PVID [VID ...]" that moves a port out of switch0's VLAN onto its
 // own PVID and adds it, tagged, to further VLANs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans listing: every VLAN table entry that has members, one
 // 16-character row each, below a header of the same width.
 #include "platform/kernel.h"

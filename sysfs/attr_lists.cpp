@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The files of each directory, in the order the kernel creates them.
 #include "sysfs/attributes.h"
 

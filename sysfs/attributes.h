@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Every attribute record of the control tree, and the attribute lists.
 // Each record is defined beside its handlers, in the file that owns them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control tree's objects, their types, and the dispatch of every read
 // and write under the one module-wide lock.
 #include "platform/errno.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The PHY registers the module reads and changes: the clause-22 control,
 // status and negotiation registers, and the fibre PHY's own status and mode
 // registers.

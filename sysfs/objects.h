@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The three kinds of object behind the control tree's directories, and the
 // attribute record every file is made from.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 device node and its ioctl.
 #include <cstdio>
 #include <cstring>

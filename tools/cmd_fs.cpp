@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // ls, tree, cat, echo: the control tree and /proc as a shell user sees them.
 #include <cerrno>
 #include <cstdio>

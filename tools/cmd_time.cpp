@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // dmesg, sleep, tick: the kernel log and the virtual clock.
 #include "tools/console.h"
 

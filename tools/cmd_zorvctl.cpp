@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl, the board's own command-line tool, run inside the console: the
 // same commands and output as on the board, over the simulated files.
 #include <memory>

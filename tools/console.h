@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board console: one simulated board, the module loaded into its kernel,
 // and a table of commands that drive it the way a user on the board would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "tools/line_editor.h"
 
 #include <termios.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorv-sim: boots a simulated board, loads the module and reads console
 // commands from the terminal, a script file or -c.
 #include <unistd.h>

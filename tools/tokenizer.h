@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Splits console input into commands the way a small shell would: words
 // separated by blanks, single and double quotes, backslash escapes, ';' and
 // newlines between commands, '#' comments and '>' / '>>' output redirection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl's back end in the board console: the simulated kernel's files
 // and device, reached as the console's own commands reach them (a relative
 // path is taken from the module's directory).

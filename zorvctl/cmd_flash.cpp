@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // flash id | flash record: the flash0 device's two ioctl commands.
 #include "zorvctl/tool.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // lock, button, board: the ownership word (takes verified by reading it
 // back), the reset button and the board information file.
 #include "zorvctl/board_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // led and phy: the write-only LED and power files (no read-back), and the
 // PHY mode, verified through autoneg, speed and duplex.
 #include "zorvctl/tool.h"

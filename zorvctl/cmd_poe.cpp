@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // poe PORT off|MODE: refused when poe_cap does not accept the mode,
 // verified by reading poe back.
 #include "zorvctl/board_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // status and sfp: what the ports' files show, one row per port.
 #include "zorvctl/sfp_identity.h"
 #include "zorvctl/tool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // switch, switch ports, vlan: switch0's switched ports and VLAN table.
 #include "zorvctl/tool.h"
 

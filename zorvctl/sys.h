@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The few system calls the POSIX back end makes. Two implementations: the
 // C library's (the host build) and raw calls with no C library at all (the
 // static board and VM builds, which must stay small).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The system calls through the C library (host build).
 #include <errno.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The system calls with no C library: the static binary for the board
 // (mipsel, o32) and for the x86_64 VM. Also the few runtime pieces a C++
 // program without a C library needs: the entry point, mem* functions the

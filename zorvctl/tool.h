@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl's core: the options, the command table, and the context every
 // command works in (its file access, its output, and how it ended).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/vlan_listing.h"
 
 #include "zorvctl/text.h"

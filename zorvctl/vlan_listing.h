@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN listing (switch0/port_vlans) as rows, and what the
 // listing must show after an assignment or a reset for the change to count
 // as taken.

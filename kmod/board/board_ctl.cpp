@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control commands of the in-kernel board model: the board console's
 // "hw" command language (hw/command_shell.h), the same code the console
 // runs, on a host made of this kernel's services; and the bus trace the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's hardware inside a test kernel: one hw::Board, reached by the
 // module through the services the board's host drivers export, and by the
 // test scripts through the control file (board_ctl.cpp).

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
  * ownership word through its two exports, as a driver on the board would.

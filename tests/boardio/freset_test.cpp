@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // global/freset: the reset button on GPIO 12, active low.
 #include "core/port_table.h"
 #include "support/loaded_board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/poe and eth*/poe_cap: what a write drives onto the PoE lines, seen as
 // the expander and GPIO traffic it causes and as `poe` read back.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board I/O primitives, called directly, with the board's buses watched
 // access by access.
 #include <gtest/gtest.h>

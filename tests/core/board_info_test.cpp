@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc/octeon_info as a reader sees it: the seven lines byte for byte, any
 // read size and offset, and a serial number that never runs past its field.
 #include <gtest/gtest.h>

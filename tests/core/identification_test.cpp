@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Which board the module believes it runs on, from the variant code of the
 // board data alone, and what it then shows of itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Start-up and shutdown as the kernel and the board see them: the exact
 // hardware writes before the thread exists, the objects left in the kernel,
 // the hooks, and a clean slate for the next load.

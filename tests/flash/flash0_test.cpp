@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 device: its ioctl through a device node, with the record and
 // buffers in the simulated 32-bit user memory.
 #include <atomic>

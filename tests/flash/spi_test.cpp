@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SPI controller operations at the register level: what they leave in
 // the registers, what the flash sees on the wire, and what they log.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The ownership word through both of its doors: the exported functions
 // other modules call and switch0/lock.
 #include <gtest/gtest.h>

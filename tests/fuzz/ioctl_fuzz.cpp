@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary commands and addresses to the flash0 ioctl.
 //
 // One simulated board, module loaded once, a node for the device and two

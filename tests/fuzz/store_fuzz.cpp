@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary bytes to the control tree's writable files.
 //
 // One simulated board, module loaded once. An input is a chain of records:

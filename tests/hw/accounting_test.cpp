@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Counting, modeled durations, the per-register tally and the observer.
 #include <gtest/gtest.h>
 

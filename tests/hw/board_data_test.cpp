@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board-data record as the board-support code lays it out.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The hw command language on a bare board: the formatter it writes with,
 // what it counts as the module's accesses, and how it reports failures
 // through its host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The copper PHY model and its link partner on their own. The module's tests
 // rely on it behaving like the chip.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The I/O expander's register semantics, seen through the I2C bus.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC GPIO bank through its two registers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's MIB counter model: traffic, wrapping and the control
 // register.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Which device answers which address on each bus, per board variant.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SPI controller and its flash on the board, driven through the
 // controller's registers: what reaches the chip and when the answer lands.
 #include <gtest/gtest.h>

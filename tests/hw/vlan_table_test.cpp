@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The VLAN table engine model on its own: the behaviour the module's tests
 // and the fuzz target lean on when they judge the module.
 #include <gtest/gtest.h>

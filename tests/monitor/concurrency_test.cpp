@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The monitor thread cycling while many threads read the port files, write
 // power, and modules come and go. Meant for the thread-sanitizer build too:
 // the monitor publishes a module's copy under the tree lock, so no reader

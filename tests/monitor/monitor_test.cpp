@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port monitor thread on the fibre port: link mirroring onto eth5 and
 // switch port 5's MAC, retries while the interface cannot take it, and the
 // stop request.

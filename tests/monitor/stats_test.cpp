@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The monitor's statistics pass: every second cycle, counted from the
 // first, the switched ports' MIB counters go to the Ethernet driver, then
 // the counters are cleared and restarted.

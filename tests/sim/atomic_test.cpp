@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Spinlocks, interrupt state and modeled time: sleeping while atomic is
 // caught, busy delays cost modeled time only, and the interrupts-off span
 // is measured.

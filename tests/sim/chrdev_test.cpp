@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The character-device registry, device nodes and ioctl, with the user
 // address space the ioctl's record lives in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Kthreads on the virtual clock: a thread runs only when woken and between
 // the sleeps the clock releases, so time in the sim is exact.
 #include <gtest/gtest.h>

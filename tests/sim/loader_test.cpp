@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The module loader: init results as 3.10 treats them, the module's
 // directory, the record, and what a module life leaves behind.
 #include <gtest/gtest.h>

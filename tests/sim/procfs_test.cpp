@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc single-record files: the record is built once per open by the show
 // function and served at any size and offset.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The sysfs tree: objects, their files, the 3.10 open rules, and what show
 // and store are given.
 #include <gtest/gtest.h>

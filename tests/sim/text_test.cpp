@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The kernel's text helpers as the 32-bit target computes them.
 #include <gtest/gtest.h>
 

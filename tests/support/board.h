@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A simulated board for the module's tests: its configuration, and small
 // helpers for the hardware side (PHY and switch registers, SFP modules,
 // the fibre, the monitor's clock).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Every bus access a board makes while the recorder is installed, in bus
 // order, as one record per access. The simulation calls the recorder under
 // the bus lock from whichever thread made the access; a bare model board

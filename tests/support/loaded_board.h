@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A loaded module on a simulated board, and a recorder of its bus traffic
 // that a test switches on right before the step it checks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two hooks the Ethernet driver calls: which ports are switched, and
 // switch0's VLAN id.
 #include "switch_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switched-port layout: what start-up programs, what a switched_ports
 // write changes, and what it leaves alone.
 #include "switch_fixture.h"

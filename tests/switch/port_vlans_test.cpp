@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans file: the listing, the assignment form and "reset".
 #include <map>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The VLAN table primitives at the register level: the sequences they put
 // on the bus, what they make of the entry words, and the waits.
 #include "switch/vlan_table.h"

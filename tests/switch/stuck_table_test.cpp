@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A VLAN table that never becomes idle, met by a whole-table operation:
 // one wait gives up in full, the rest of that operation only glances at the
 // busy bit, and every write is still made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The dispatch rule every file of the tree follows: one lock, interrupts
 // off, no sleeping, -EIO for a missing handler, whole writes consumed.
 #include <gtest/gtest.h>

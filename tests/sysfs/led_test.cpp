@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/led and global/last_led: four read-modify-writes of the switch's LED
 // registers, in a fixed order, changing only the LED bit of switch port 4.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // carrier, autoneg, speed, duplex and sfp_present: what the PHY registers
 // resolve to, and the 250-jiffy cache the four link files share.
 #include <gtest/gtest.h>

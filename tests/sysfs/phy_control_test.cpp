@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/power and eth*/change_sda: read-modify-writes of PHY register 0.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth5/sfp_data: the module identity rendered from the monitor's copy,
 // field by field, with no bus access of its own.
 #include <gtest/gtest.h>

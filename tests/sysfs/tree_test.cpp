@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control tree each board gets: directories, files in creation order,
 // their modes, and what the mode bits allow.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The console's command line as a user meets it: zorv-sim run with the
 // options, its exit status and what it printed. A board option it cannot
 // honour exactly is refused with status 2 before any board boots.

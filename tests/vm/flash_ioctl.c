@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * The flash0 ioctl from user space, as a 32-bit caller lays out the record:
  * four 32-bit words (id_buf, data_buf, reserved, status), so the buffers

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * Loads a module with one start-up fault made by the kernel's own means,
  * and prints what insmod prints when the load fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Turns a console script into the lines tests/vm/console.sh runs in the VM.
 // The console's own tokenizer splits and unquotes every command, so a
 // script means the same in both worlds; each command becomes one shell line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl's commands against the module on a simulated board, through a
 // back end that records every file access: the exit status, and that a
 // refusal writes nothing, a failed change is written once, and only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The parsers zorvctl reads the module's texts with, and the verdicts it
 // draws from the VLAN listing.
 #include <gtest/gtest.h>

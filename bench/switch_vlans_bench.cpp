@@ -19,9 +19,9 @@ constexpr const char *kPortVlans = "/sys/module/zorv_platform/switch0/port_vlans
 constexpr const char *kSwitchedPorts = "/sys/module/zorv_platform/switch0/switched_ports";
 
 // Accesses of the VLAN table sequences.
-constexpr double kEntryRead = 5;    // wait, command, wait, two entry words
+constexpr double kEntryRead = 5;  // wait, command, wait, two entry words
 constexpr double kEntryWrite = 10;  // a read, two entry words, wait, command, wait
-constexpr double kPortReg = 2;      // read-modify-write
+constexpr double kPortReg = 2;  // read-modify-write
 
 struct Snapshot {
     uint64_t mdio_accesses;
@@ -108,10 +108,14 @@ void BM_SwitchedPortsWrite(benchmark::State &state) {
     report_irq_off(state, *s);
 }
 
-BENCHMARK(BM_PortVlansRead)->Arg(static_cast<int>(hw::Variant::K70))
-    ->Arg(static_cast<int>(hw::Variant::K71))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwitchedPortsWrite)->Arg(static_cast<int>(hw::Variant::K70))
-    ->Arg(static_cast<int>(hw::Variant::K71))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortVlansRead)
+    ->Arg(static_cast<int>(hw::Variant::K70))
+    ->Arg(static_cast<int>(hw::Variant::K71))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchedPortsWrite)
+    ->Arg(static_cast<int>(hw::Variant::K70))
+    ->Arg(static_cast<int>(hw::Variant::K71))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

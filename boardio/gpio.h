@@ -8,7 +8,7 @@
 namespace zorv {
 
 // Uncached (KSEG1) addresses of the bank's registers.
-constexpr u32 kGpioDirReg = 0xBE000600;   // bit set: the pin is an output
+constexpr u32 kGpioDirReg = 0xBE000600;  // bit set: the pin is an output
 constexpr u32 kGpioDataReg = 0xBE000620;  // read: pin level; write: driven level
 
 constexpr u32 kGpioBankPins = 32;

@@ -24,7 +24,7 @@ constexpr u8 kNoPoePin = 74;
 
 struct sfp_cfg_rec {
     u8 eeprom_addr;  // 7-bit I2C address of the module's ID EEPROM
-    u8 gpio;         // SoC GPIO driven low at start-up
+    u8 gpio;  // SoC GPIO driven low at start-up
     u8 present_bit;  // expander input-0 bit that reads 0 while a module is seated
 };
 

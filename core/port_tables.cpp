@@ -66,7 +66,11 @@ const plat_attr_tbl plat_attr_k71 = {
     kMaxGpio,
     kLedPort,
     1,
-    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+    {{0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
      {kSfpEepromAddr, kSfpCageGpio, kSfpPresentBit}},
 };
 

@@ -11,7 +11,6 @@ namespace zorv {
 
 namespace {
 
-
 // Copies one field of the caller's record in; false when it faults.
 bool read_field(unsigned long arg, zk_size_t offset, u32 *out) {
     return zk_copy_from_user(out, arg + offset, sizeof *out) == 0;

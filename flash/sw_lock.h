@@ -23,5 +23,4 @@ s32 ath_phy_sw_lock(s32 owner);
 
 // Frees the word, whoever holds it.
 void ath_phy_sw_unlock(void);
-
 }

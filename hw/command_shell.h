@@ -15,7 +15,7 @@
 namespace hw {
 
 struct CommandInfo {
-    const char *name;   // the word after "hw": "mdio"
+    const char *name;  // the word after "hw": "mdio"
     const char *usage;  // its arguments
     const char *brief;  // one line for help
 };
@@ -65,7 +65,8 @@ public:
     }
 
 private:
-    static void add_difference(BusCounters &sum, const BusCounters &before, const BusCounters &after);
+    static void add_difference(BusCounters &sum, const BusCounters &before,
+                               const BusCounters &after);
 
     CommandHost &host_;
     BusCounters own_;

@@ -47,9 +47,9 @@ public:
 
     // Board side.
     void set_input_level(u32 line, bool high);  // what the board drives onto the pin
-    bool input_level(u32 line) const;           // that level, with any wired-in pull-down
-    LineDrive output_level(u32 line) const;     // what the expander drives, or Input
-    bool config(u32 line) const;                // true: the line is an input
+    bool input_level(u32 line) const;  // that level, with any wired-in pull-down
+    LineDrive output_level(u32 line) const;  // what the expander drives, or Input
+    bool config(u32 line) const;  // true: the line is an input
 
     // A seated SFP module grounds its presence pin, which pulls `line` low
     // whatever else drives it.

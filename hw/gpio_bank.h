@@ -13,7 +13,7 @@ class GpioBank {
 public:
     static constexpr u32 kPins = 32;
     static constexpr u32 kDirectionAddr = 0xBE000600;  // GPIO_CTRL_0
-    static constexpr u32 kDataAddr = 0xBE000620;       // GPIO_DATA_0
+    static constexpr u32 kDataAddr = 0xBE000620;  // GPIO_DATA_0
 
     void power_on();
 

@@ -30,7 +30,9 @@ public:
 
     const char *text() const { return buf_; }
     size_t length() const { return len_; }
-    size_t room() const { return size_ > len_ ? size_ - len_ - 1 : 0; }  // characters that still fit
+    size_t room() const {
+        return size_ > len_ ? size_ - len_ - 1 : 0;
+    }  // characters that still fit
     bool truncated() const { return truncated_; }
     void clear();
 

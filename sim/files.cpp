@@ -16,7 +16,6 @@
 namespace sim {
 namespace detail {
 
-
 namespace {
 
 constexpr unsigned kReadBits = 0444;

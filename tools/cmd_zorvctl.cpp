@@ -40,7 +40,8 @@ int zorvctl_command(Console &c, const CommandLine &line) {
 }  // namespace
 
 void register_zorvctl_command(Console &c) {
-    c.add({"zorvctl", "[OPTIONS] COMMAND [ARGS]", "the board's command-line tool (zorvctl --help)", zorvctl_command});
+    c.add({"zorvctl", "[OPTIONS] COMMAND [ARGS]", "the board's command-line tool (zorvctl --help)",
+           zorvctl_command});
 }
 
 }  // namespace console

@@ -24,7 +24,7 @@ class ConsoleHost;
 using CommandFn = std::function<int(Console &, const CommandLine &)>;
 
 struct Command {
-    std::string name;   // "cat", or "hw bus" for a hardware sub-command
+    std::string name;  // "cat", or "hw bus" for a hardware sub-command
     std::string usage;  // the arguments, for help
     std::string brief;  // one line for help
     CommandFn run;

@@ -11,8 +11,8 @@ namespace console {
 
 struct CommandLine {
     std::vector<std::string> words;
-    std::string source;       // the command's own text, as typed (for -x)
-    bool redirect = false;    // '>' or '>>' was given
+    std::string source;  // the command's own text, as typed (for -x)
+    bool redirect = false;  // '>' or '>>' was given
     std::string redirect_to;  // its target
 };
 

@@ -134,7 +134,9 @@ void render_status(Ctx &c, const Status &st) {
         char cell[40];
         Text v(cell, sizeof cell);
         port_name(v, s.port);
-        t.cell(cell, 6).cell(s.fibre ? "fibre" : "copper", 8).cell(st.switched >> s.port & 1 ? "yes" : "no", 9);
+        t.cell(cell, 6)
+            .cell(s.fibre ? "fibre" : "copper", 8)
+            .cell(st.switched >> s.port & 1 ? "yes" : "no", 9);
         t.cell(s.carrier ? "up" : "down", 6);
         v.clear();
         v.num(s.speed);

@@ -3,7 +3,8 @@
 
 namespace zorvctl {
 
-const char *const kSfpKeys[kSfpFields] = {"connector", "vendor", "oui", "part", "rev", "serial", "date"};
+const char *const kSfpKeys[kSfpFields] = {"connector", "vendor", "oui", "part",
+                                          "rev",       "serial", "date"};
 
 namespace {
 

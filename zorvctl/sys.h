@@ -9,7 +9,7 @@
 namespace zorvctl {
 namespace sys {
 
-long open_read(const char *path);   // fd or -errno
+long open_read(const char *path);  // fd or -errno
 long open_write(const char *path);  // an existing file only
 long read(int fd, void *buf, usize n);
 long write(int fd, const void *buf, usize n);

@@ -29,8 +29,10 @@ TEST(Gpio, DataBitIsTheDrivenLevelForOutputsAndTheExternalLevelForInputs) {
         bool reads;
     };
     const Case cases[] = {
-        {false, false, true, true}, {false, true, false, false},  // input: the outside wins
-        {true, true, false, true},  {true, false, true, false},   // output: the latch wins
+        {false, false, true, true},
+        {false, true, false, false},  // input: the outside wins
+        {true, true, false, true},
+        {true, false, true, false},  // output: the latch wins
     };
     for (hw::u32 pin : {0u, 12u, 31u}) {
         for (const auto &c : cases) {

@@ -27,8 +27,7 @@ struct Access {
     uint32_t duration_ns = 0;
 
     bool operator==(const Access &o) const {
-        return bus == o.bus && write == o.write && dev == o.dev && reg == o.reg &&
-               value == o.value;
+        return bus == o.bus && write == o.write && dev == o.dev && reg == o.reg && value == o.value;
     }
     bool operator!=(const Access &o) const { return !(*this == o); }
 };

@@ -26,7 +26,12 @@ protected:
     // Which registers a store writes, in order (values depend on what the
     // hung engine hands back).
     std::vector<uint32_t> written_regs(const char *path, const char *text, bool stuck) {
-        if (stuck) start_then_stick(); else { start(Variant::K70); listing(); }
+        if (stuck)
+            start_then_stick();
+        else {
+            start(Variant::K70);
+            listing();
+        }
         SwitchTrace trace(sim());
         write(path, text);
         std::vector<uint32_t> regs;

@@ -36,9 +36,12 @@ void preset(sim::Sim &s) {
 }
 
 std::vector<Access> output_mode(bool high) {
-    return {mdio_r(kSwitch, kMode, kSetPattern),    mdio_w(kSwitch, kMode, kSetPattern & ~kBit),
-            mdio_r(kSwitch, kDir, kClearPattern),   mdio_w(kSwitch, kDir, kClearPattern | kBit),
-            mdio_r(kSwitch, kOutEn, kClearPattern), mdio_w(kSwitch, kOutEn, kClearPattern | kBit),
+    return {mdio_r(kSwitch, kMode, kSetPattern),
+            mdio_w(kSwitch, kMode, kSetPattern & ~kBit),
+            mdio_r(kSwitch, kDir, kClearPattern),
+            mdio_w(kSwitch, kDir, kClearPattern | kBit),
+            mdio_r(kSwitch, kOutEn, kClearPattern),
+            mdio_w(kSwitch, kOutEn, kClearPattern | kBit),
             mdio_r(kSwitch, kLevel, kClearPattern),
             mdio_w(kSwitch, kLevel, high ? (kClearPattern | kBit) : kClearPattern)};
 }

@@ -124,7 +124,8 @@ TEST(Options, SerialNumbers) {
         {{"--serial", k32, "--raw-serial"}, 0, k32},
         {{"--serial=" + k32}, 0, k32},
         {{"--serial", k32 + "6"}, 2, "zorv-sim: --serial takes at most 32 characters"},
-        {{"--serial", k31, "--raw-serial"}, 2,
+        {{"--serial", k31, "--raw-serial"},
+         2,
          "zorv-sim: --raw-serial needs a --serial of exactly 32 characters"},
     };
     for (const auto &c : cases) {

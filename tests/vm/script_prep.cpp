@@ -42,7 +42,8 @@ void emit(const std::string &text) {
 int main(int argc, char **argv) {
     std::string line, pending;
     if (argc == 2 && std::string(argv[1]) == "-c") {
-        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
         emit(text);
         return 0;
     }

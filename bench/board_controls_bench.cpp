@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // What one flash0 ioctl and one PoE switch cost on the board: SPI register
 // accesses and their modeled time, expander transfers and theirs, and the
 // longest stretch with local interrupts disabled (the flash reads hold
@@ -44,7 +45,7 @@ void BM_PoeSwitch(benchmark::State &state) {
     auto s = std::make_unique<sim::Sim>(c);
     if (s->load() != 0) return state.SkipWithError("module did not load");
     const std::string file = c.variant == hw::Variant::K70 ? "/sys/module/zorv_platform/eth4/poe"
-                                                          : "/sys/module/zorv_platform/eth0/poe";
+                                                           : "/sys/module/zorv_platform/eth0/poe";
     const char *on = c.variant == hw::Variant::K70 ? "4" : "2";
     s->reset_time_stats();
     const hw::BusKind kind = c.variant == hw::Variant::K70 ? hw::BusKind::Mmio : hw::BusKind::I2c;

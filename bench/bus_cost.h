@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Bus cost of one benchmarked operation as the board models counted it:
 // accesses and modeled time on one bus, taken before and after.
 #pragma once

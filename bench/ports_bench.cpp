@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // What the port files and the monitor cost on the board: PHY and switch
 // accesses with their modeled time, I2C transfers for a module insertion,
 // and the longest stretch with local interrupts disabled (the link refresh

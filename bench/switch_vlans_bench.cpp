@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two heavy switch0 operations: reading the VLAN listing and changing
 // the switched ports. Besides host time, each reports what the board saw per
 // operation (switch register accesses, VLAN table commands, modeled MDIO
@@ -18,9 +19,9 @@ constexpr const char *kPortVlans = "/sys/module/zorv_platform/switch0/port_vlans
 constexpr const char *kSwitchedPorts = "/sys/module/zorv_platform/switch0/switched_ports";
 
 // Accesses of the VLAN table sequences.
-constexpr double kEntryRead = 5;    // wait, command, wait, two entry words
+constexpr double kEntryRead = 5;  // wait, command, wait, two entry words
 constexpr double kEntryWrite = 10;  // a read, two entry words, wait, command, wait
-constexpr double kPortReg = 2;      // read-modify-write
+constexpr double kPortReg = 2;  // read-modify-write
 
 struct Snapshot {
     uint64_t mdio_accesses;
@@ -107,10 +108,14 @@ void BM_SwitchedPortsWrite(benchmark::State &state) {
     report_irq_off(state, *s);
 }
 
-BENCHMARK(BM_PortVlansRead)->Arg(static_cast<int>(hw::Variant::K70))
-    ->Arg(static_cast<int>(hw::Variant::K71))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwitchedPortsWrite)->Arg(static_cast<int>(hw::Variant::K70))
-    ->Arg(static_cast<int>(hw::Variant::K71))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortVlansRead)
+    ->Arg(static_cast<int>(hw::Variant::K70))
+    ->Arg(static_cast<int>(hw::Variant::K71))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchedPortsWrite)
+    ->Arg(static_cast<int>(hw::Variant::K70))
+    ->Arg(static_cast<int>(hw::Variant::K71))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

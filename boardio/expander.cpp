@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "boardio/expander.h"
 
 #include "boardio/i2c_bus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's 16-line I2C I/O expander (two 8-bit ports) on "k71" and "k72"
 // boards. Configuration bit set: the line is an input.
 #pragma once
@@ -9,8 +10,8 @@ namespace zorv {
 constexpr u8 kExpanderAddr = 0x25;
 
 // Registers.
-constexpr u8 kExpInput0 = 0;   // levels of lines 0.0 to 0.7
-constexpr u8 kExpInput1 = 1;   // levels of lines 1.0 to 1.7
+constexpr u8 kExpInput0 = 0;  // levels of lines 0.0 to 0.7
+constexpr u8 kExpInput1 = 1;  // levels of lines 1.0 to 1.7
 constexpr u8 kExpOutput0 = 2;  // driven levels of lines 0.0 to 0.7
 constexpr u8 kExpOutput1 = 3;  // driven levels of lines 1.0 to 1.7
 constexpr u8 kExpConfig0 = 6;  // directions of port 0

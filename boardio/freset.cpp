@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // global/freset: whether the reset button is held right now. The line is
 // active low; each read samples it once, with no debouncing.
 #include "boardio/gpio.h"

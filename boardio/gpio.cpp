@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "boardio/gpio.h"
 
 #include "core/port_table.h"

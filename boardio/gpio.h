@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's first GPIO bank: pins 0 to 31 through a direction and a data
 // register, both 32 bits, bit n for pin n.
 #pragma once
@@ -7,7 +8,7 @@
 namespace zorv {
 
 // Uncached (KSEG1) addresses of the bank's registers.
-constexpr u32 kGpioDirReg = 0xBE000600;   // bit set: the pin is an output
+constexpr u32 kGpioDirReg = 0xBE000600;  // bit set: the pin is an output
 constexpr u32 kGpioDataReg = 0xBE000620;  // read: pin level; write: driven level
 
 constexpr u32 kGpioBankPins = 32;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Single-byte register transfers on the board's I2C bus: the expander's
 // registers and an SFP module's serial-ID memory. Bus failures go
 // unnoticed; a device that does not answer reads all ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/poe and eth*/poe_cap: a port's PoE mode and the modes it accepts.
 //
 // Behind each port with PoE is one on/off line: a SoC GPIO on "k70"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/board_identity.h"
 
 #include "core/port_table.h"

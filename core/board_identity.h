@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Board identification: the variant code of the board-data record selects
 // the identity integers and the port table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/board_info.h"
 
 #include "core/board_identity.h"

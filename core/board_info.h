@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc/octeon_info: the board's identity as seven lines of text, built
 // afresh on every open.
 #pragma once

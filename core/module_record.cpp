@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "core/startup.h"
 #include "platform/module_record.h"
 
 extern "C" const zk_module_record zk_this_module_record = {
-    ZORV_MODULE_NAME, ZORV_MODULE_LICENSE, ZORV_MODULE_VERMAGIC, ZORV_MODULE_DEPENDS,
-    zorv_sysinfo_init, zorv_sysinfo_exit,
+    ZORV_MODULE_NAME,    ZORV_MODULE_LICENSE, ZORV_MODULE_VERMAGIC,
+    ZORV_MODULE_DEPENDS, zorv_sysinfo_init,   zorv_sysinfo_exit,
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The busy wait of a polled device: read a status word until a bit clears,
 // a bounded number of times, with a busy delay after every read that still
 // finds it set (the last one included). Each wait keeps its own count,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's shape: the constant platform port tables and the pointer to
 // the one selected at start-up. Every other subsystem learns the board only
 // from here.
@@ -23,7 +24,7 @@ constexpr u8 kNoPoePin = 74;
 
 struct sfp_cfg_rec {
     u8 eeprom_addr;  // 7-bit I2C address of the module's ID EEPROM
-    u8 gpio;         // SoC GPIO driven low at start-up
+    u8 gpio;  // SoC GPIO driven low at start-up
     u8 present_bit;  // expander input-0 bit that reads 0 while a module is seated
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two constant port tables. "k70" boards have five copper ports and PoE
 // on eth4 through a SoC GPIO; "k71" and "k72" boards add a fibre port in an
 // SFP cage and drive PoE of eth0 to eth4 through the I/O expander.
@@ -65,7 +66,11 @@ const plat_attr_tbl plat_attr_k71 = {
     kMaxGpio,
     kLedPort,
     1,
-    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+    {{0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
+     {0, 0, 0},
      {kSfpEepromAddr, kSfpCageGpio, kSfpPresentBit}},
 };
 

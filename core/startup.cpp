@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Start-up builds the module's world in a fixed order: the thread runs only
 // once everything it reads exists, and the switch is programmed before
 // switch0 is visible. The kernel calls no shutdown after a failed start-up,

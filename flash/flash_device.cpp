@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The record and both buffers are the caller's: they are reached only
 // through the checked user copies, with no lock held, and the read routines
 // see only the handler's own storage.
@@ -9,7 +10,6 @@
 namespace zorv {
 
 namespace {
-
 
 // Copies one field of the caller's record in; false when it faults.
 bool read_field(unsigned long arg, zk_size_t offset, u32 *out) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 character device: its ioctl answers the SPI flash's
 // identification value and identification record.
 #pragma once
@@ -21,10 +22,10 @@ constexpr s32 kFlashStatusFailed = 1;
 // The ioctl's argument, in the caller's memory, as 32-bit user space lays
 // it out: buffer addresses are 32 bits, fields little-endian.
 struct flash_cmd_arg {
-    u32 id_buf;    // 3 bytes: the id, most significant byte first
+    u32 id_buf;  // 3 bytes: the id, most significant byte first
     u32 data_buf;  // 64 bytes: the record
     u32 reserved;  // never read, never written
-    s32 status;    // 0 success, 1 failure
+    s32 status;  // 0 success, 1 failure
 };
 
 static_assert(ZK_OFFSETOF(flash_cmd_arg, id_buf) == 0, "flash_cmd_arg layout");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "flash/flash_read.h"
 
 #include "flash/spi_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two reads behind flash0: the flash's identification value and its
 // identification record. Each holds `nand_spi_lock`, with local interrupts
 // disabled, around all of its SPI transactions, so no other user of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Each register change is its own read-modify-write of the whole register,
 // so bits the module does not own keep their values; only the opcode and
 // data 0 are written outright.
@@ -115,7 +116,8 @@ int bbu_spic_trans(u8 cmd, u32 addr, u8 *buf, u32 tx_count, u32 rx_count, int fl
         give_back_pins();
         return -1;
     }
-    for (u32 i = 0; i < rx_count; ++i) buf[i] = static_cast<u8>((data >> (kByteBits * i)) & kByteMask);
+    for (u32 i = 0; i < rx_count; ++i)
+        buf[i] = static_cast<u8>((data >> (kByteBits * i)) & kByteMask);
     give_back_pins();
     return 0;
 }

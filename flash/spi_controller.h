@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's SPI master controller: polled transactions to the board's SPI
 // flash. None of the operations takes a lock: every caller holds
 // `nand_spi_lock` around all of its use of the controller.
@@ -43,7 +44,7 @@ constexpr u32 kSpiMbCmdBitsMask = 0x3Fu << 24;
 constexpr u32 kSpiMbCmdBits32 = 32u << 24;
 constexpr u32 kSpiMbBitCountsMask = (0x1FFu << 12) | 0x1FFu;  // bits received, bits sent
 constexpr u32 kSpiMbRxBytesShift = 15;  // bytes << 15 == (bytes * 8 bits) << 12
-constexpr u32 kSpiMbTxDummyBits = 8;     // the zero byte after the address
+constexpr u32 kSpiMbTxDummyBits = 8;  // the zero byte after the address
 
 // The SoC pin-function register: the field of the pin group that carries
 // the SPI signals. Field value 0 is the SPI function; between transactions
@@ -57,7 +58,7 @@ constexpr u32 kSpiBusyPolls = 100000;
 constexpr unsigned long kSpiPollDelayUs = 1;
 
 // Transaction flags.
-constexpr int kSpiFlagRead = 1 << 0;   // store the received bytes
+constexpr int kSpiFlagRead = 1 << 0;  // store the received bytes
 constexpr int kSpiFlagWrite = 1 << 1;  // send bytes from the buffer; wins over read
 
 // The single-buffer transaction receives at most data 0; the more-buffer

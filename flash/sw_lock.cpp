@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Both exports and switch0/lock change the word only by an atomic
 // compare-and-exchange or a whole-word store, so they need no lock between
 // them and may be called from any context.

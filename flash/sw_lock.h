@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The PHY/switch ownership word: a cooperative marker other kernel code and
 // user space agree on. 0 is free; any other value names the owner. Nothing
 // in this module consults it.
@@ -22,5 +23,4 @@ s32 ath_phy_sw_lock(s32 owner);
 
 // Frees the word, whoever holds it.
 void ath_phy_sw_unlock(void);
-
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/access_line.h"
 
 #include "hw/board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // One bus access as the console's trace shows it:
 //   trace: mdio read  7 0x01 -> 0x0101
 //   trace: i2c  write 0x25 0x02 <- 0x08

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Per-register access counts: how often each (bus, direction, device,
 // register) was used since the last reset. A benchmark or test asks for the
 // count of one register at a time without keeping a trace of its own.

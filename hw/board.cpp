@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/board.h"
 
 #include "hw/board_controls.h"
@@ -132,21 +133,31 @@ bool is_spi(u32 addr) { return addr >= kMmioSpiFirst && addr <= kMmioSpiLast && 
 
 u32 Board::mmio_read(u32 addr) {
     u32 v = 0;
-    if (addr == kMmioGpioDirection) v = gpio.read_direction();
-    else if (addr == kMmioGpioData) v = gpio.read_data();
-    else if (addr == kMmioPinFunction) v = pin_function;
-    else if (is_spi(addr)) v = spi.read(addr - kMmioSpiFirst);
-    else counters_.unmapped_mmio++;
+    if (addr == kMmioGpioDirection)
+        v = gpio.read_direction();
+    else if (addr == kMmioGpioData)
+        v = gpio.read_data();
+    else if (addr == kMmioPinFunction)
+        v = pin_function;
+    else if (is_spi(addr))
+        v = spi.read(addr - kMmioSpiFirst);
+    else
+        counters_.unmapped_mmio++;
     account(BusKind::Mmio, false, 0, addr, v, timing::kMmioAccessNs);
     return v;
 }
 
 void Board::mmio_write(u32 addr, u32 value) {
-    if (addr == kMmioGpioDirection) gpio.write_direction(value);
-    else if (addr == kMmioGpioData) gpio.write_data(value);
-    else if (addr == kMmioPinFunction) pin_function = value;
-    else if (is_spi(addr)) spi.write(addr - kMmioSpiFirst, value);
-    else counters_.unmapped_mmio++;
+    if (addr == kMmioGpioDirection)
+        gpio.write_direction(value);
+    else if (addr == kMmioGpioData)
+        gpio.write_data(value);
+    else if (addr == kMmioPinFunction)
+        pin_function = value;
+    else if (is_spi(addr))
+        spi.write(addr - kMmioSpiFirst, value);
+    else
+        counters_.unmapped_mmio++;
     account(BusKind::Mmio, true, 0, addr, value, timing::kMmioAccessNs);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The whole board as the module's buses see it: MDIO (PHYs at 0 to 30, the
 // switch at 31), I2C (the I/O expander, the SFP module's EEPROM) and the
 // SoC's memory-mapped registers, plus the board-data record, the processor
@@ -44,9 +45,9 @@ constexpr u32 kExpanderSfpPresentLine = 5;  // line 0.5, low while a module is s
 
 // MMIO, by KSEG1 address
 constexpr u32 kMmioGpioDirection = GpioBank::kDirectionAddr;  // 0xBE000600
-constexpr u32 kMmioGpioData = GpioBank::kDataAddr;            // 0xBE000620
+constexpr u32 kMmioGpioData = GpioBank::kDataAddr;  // 0xBE000620
 constexpr u32 kMmioPinFunction = kPinFunctionAddr;  // 0xBE000060
-constexpr u32 kMmioSpiFirst = kSpiBase;             // 0xBE000B00
+constexpr u32 kMmioSpiFirst = kSpiBase;  // 0xBE000B00
 constexpr u32 kMmioSpiLast = kSpiBase + kSpiMoreBuf;  // 0xBE000B2C
 
 // The pin-function register: the field in bits 16-17 (kPinSpiMask) selects

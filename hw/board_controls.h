@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's controls as a person at the board sees them: the PoE output
 // lines, the reset button, the k72 PoE interlock inputs, the SPI
 // controller's busy state and the flash's id. Each is a thin view over the

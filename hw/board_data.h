@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Builds the 256-byte board-data record that the board-support code
 // exports: variant code, serial number, base MAC address, board revision
 // and kernel index at their fixed offsets, every other byte zero.

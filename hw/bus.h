@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // What every bus access looks like to an observer: counted, traceable, and
 // given a modeled duration (hw/timing.h).
 #pragma once

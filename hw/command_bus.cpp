@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw bus, hw mdio, hw i2c, hw mmio, hw gpio: the board's buses and pins seen
 // from the hardware side, bypassing the module.
 #include "hw/command_call.h"
@@ -37,7 +38,8 @@ int cmd_bus(const CommandCall &c) {
     }
     CommandHost &h = c.shell.host();
     if (!h.sees_delays()) {
-        c.out.put("busy delay: not seen by the board\nlongest irq-off span: not seen by the board\n");
+        c.out.put(
+            "busy delay: not seen by the board\nlongest irq-off span: not seen by the board\n");
         return kStatusOk;
     }
     c.out.put("busy delay: ").ns(h.busy_delay_ns()).put('\n');
@@ -108,7 +110,12 @@ int cmd_gpio(const CommandCall &c) {
         output = b.gpio.is_output(pin);
         high = b.gpio.pin_level(pin);
     });
-    c.out.put("gpio ").dec(pin).put(": ").put(output ? "output" : "input").put(", level ").put(high ? '1' : '0');
+    c.out.put("gpio ")
+        .dec(pin)
+        .put(": ")
+        .put(output ? "output" : "input")
+        .put(", level ")
+        .put(high ? '1' : '0');
     c.out.put('\n');
     return kStatusOk;
 }

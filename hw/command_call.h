@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Inside the `hw` command language: what each command gets, and the
 // helpers the command files share. Not for the language's users.
 #pragma once

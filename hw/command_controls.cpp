@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw poe, hw button, hw interlock, hw spi, hw flash: the board's controls as
 // a person at the board sees them, and the SPI controller with its flash.
 #include "hw/board_controls.h"
@@ -24,7 +25,13 @@ int cmd_poe(const CommandCall &c) {
             return;
         }
         for (u32 p = 0; p < kExpanderPoePorts; ++p)
-            c.out.put("eth").dec(p).put(" line 0.").dec(p).put(": ").put(drive_name(poe_line(b, p))).put('\n');
+            c.out.put("eth")
+                .dec(p)
+                .put(" line 0.")
+                .dec(p)
+                .put(": ")
+                .put(drive_name(poe_line(b, p)))
+                .put('\n');
     });
     return kStatusOk;
 }
@@ -50,8 +57,11 @@ int cmd_button(const CommandCall &c) {
 int cmd_interlock(const CommandCall &c) {
     if (c.argc == 1) {
         c.board([&](Board &b) {
-            c.out.put("interlock 1.4: ").put(b.expander.input_level(kInterlockLine14) ? "high" : "low");
-            c.out.put(", 1.5: ").put(b.expander.input_level(kInterlockLine15) ? "high" : "low").put('\n');
+            c.out.put("interlock 1.4: ")
+                .put(b.expander.input_level(kInterlockLine14) ? "high" : "low");
+            c.out.put(", 1.5: ")
+                .put(b.expander.input_level(kInterlockLine15) ? "high" : "low")
+                .put('\n');
         });
         return kStatusOk;
     }
@@ -67,8 +77,15 @@ int cmd_interlock(const CommandCall &c) {
 int cmd_spi(const CommandCall &c) {
     if (c.argc == 1) {
         c.board([&](Board &b) {
-            c.out.put("spi: ").put(b.spi.stuck() ? "stuck" : b.spi.busy() ? "busy" : "idle").put(", ");
-            c.out.dec(b.spi.starts()).put(" transactions, ").dec(b.spi.ignored_starts()).put(" starts ignored, ");
+            c.out.put("spi: ")
+                .put(b.spi.stuck()  ? "stuck"
+                     : b.spi.busy() ? "busy"
+                                    : "idle")
+                .put(", ");
+            c.out.dec(b.spi.starts())
+                .put(" transactions, ")
+                .dec(b.spi.ignored_starts())
+                .put(" starts ignored, ");
             c.out.dec(b.spi.unselected_starts()).put(" without the flash selected\n");
         });
         return kStatusOk;
@@ -93,10 +110,15 @@ int cmd_flash(const CommandCall &c) {
     if (c.argc == 1) {
         c.board([&](Board &b) {
             const SpiNorFlash &f = b.flash;
-            c.out.put("flash: id ").hex(f.id(), 6).put(", ").dec(f.transactions()).put(" transactions");
+            c.out.put("flash: id ")
+                .hex(f.id(), 6)
+                .put(", ")
+                .dec(f.transactions())
+                .put(" transactions");
             if (f.transactions()) {
                 c.out.put(", last sent:");
-                for (size_t i = 0; i < f.last_mosi_len(); ++i) c.out.put(' ').byte(f.last_mosi()[i]);
+                for (size_t i = 0; i < f.last_mosi_len(); ++i)
+                    c.out.put(' ').byte(f.last_mosi()[i]);
             }
             c.out.put('\n');
         });

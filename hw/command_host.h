@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // What the `hw` commands need from the world they run in, apart from the
 // board itself: the board console (a simulated kernel) and the in-kernel
 // board model (a real one) each provide one. Every member has a plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw partner, hw sfp, hw fibre, hw netdev, hw traffic, hw ethstats: copper
 // link partners, the SFP cage and its module, the fibre, network
 // interfaces, switch traffic and what the Ethernet driver got.
@@ -45,7 +46,9 @@ int cmd_partner(const CommandCall &c) {
             else
                 c.out.put("none");
             if (phy.link_up())
-                c.out.put(", link up ").dec(phy.link_speed()).put(phy.link_full_duplex() ? " full" : " half");
+                c.out.put(", link up ")
+                    .dec(phy.link_speed())
+                    .put(phy.link_full_duplex() ? " full" : " half");
             else
                 c.out.put(", link down");
             c.out.put('\n');
@@ -116,8 +119,8 @@ bool parse_connector(const char *s, u8 *code) {
 }
 
 enum SfpKey { kRate, kVendor, kPart, kRev, kSerial, kDate, kOui, kConnector, kEeprom, kSfpKeys };
-constexpr const char *kSfpKeyNames[kSfpKeys] = {"rate",   "vendor", "part",      "rev",   "serial",
-                                                "date",   "oui",    "connector", "eeprom"};
+constexpr const char *kSfpKeyNames[kSfpKeys] = {"rate", "vendor", "part",      "rev",   "serial",
+                                                "date", "oui",    "connector", "eeprom"};
 
 TextBuffer &insert_fail(const CommandCall &c) { return c.err.put("hw sfp insert: "); }
 
@@ -129,7 +132,11 @@ int sfp_image(const CommandCall &c, const char *file) {
         return c.fail_end();
     }
     if (static_cast<size_t>(size) != kSfpIdSize && static_cast<size_t>(size) != kSfpA0Size) {
-        insert_fail(c).put(file).put(": ").dec(static_cast<u64>(size)).put(" bytes; an image has 96 or 256");
+        insert_fail(c)
+            .put(file)
+            .put(": ")
+            .dec(static_cast<u64>(size))
+            .put(" bytes; an image has 96 or 256");
         return c.fail_end();
     }
     c.board([&](Board &b) { b.cage.insert_image(image, static_cast<size_t>(size)); });
@@ -149,8 +156,10 @@ int sfp_insert(const CommandCall &c) {
             if (starts(w, kSfpKeyNames[k], &rest) && *rest == '=') key = k, value = rest + 1;
         }
         if (key < 0) {
-            insert_fail(c).put("bad field '").put(w).put(
-                "' (rate= vendor= part= rev= serial= date= oui= connector= eeprom=)");
+            insert_fail(c)
+                .put("bad field '")
+                .put(w)
+                .put("' (rate= vendor= part= rev= serial= date= oui= connector= eeprom=)");
             return c.fail_end();
         }
         if (!given[key]) ++distinct;
@@ -164,13 +173,16 @@ int sfp_insert(const CommandCall &c) {
         return sfp_image(c, given[kEeprom]);
     }
     // Without any of its identity a module is the board's stock one.
-    const bool identity = given[kVendor] || given[kPart] || given[kRev] || given[kSerial] || given[kDate] ||
-                          given[kOui];
+    const bool identity = given[kVendor] || given[kPart] || given[kRev] || given[kSerial] ||
+                          given[kDate] || given[kOui];
     SfpModuleFields f = identity ? SfpModuleFields{} : sfp_default_module();
     u32 rate;
     if (given[kRate]) {
         if (!parse_u32(given[kRate], &rate) || rate > 0xFF) {
-            insert_fail(c).put("bad rate '").put(given[kRate]).put("' (the nominal-rate byte, 0 to 255)");
+            insert_fail(c)
+                .put("bad rate '")
+                .put(given[kRate])
+                .put("' (the nominal-rate byte, 0 to 255)");
             return c.fail_end();
         }
         f.nominal_rate = static_cast<u8>(rate);
@@ -180,7 +192,10 @@ int sfp_insert(const CommandCall &c) {
         return c.fail_end();
     }
     if (given[kConnector] && !parse_connector(given[kConnector], &f.connector)) {
-        insert_fail(c).put("bad connector '").put(given[kConnector]).put("' (SC, LC or a code 0 to 255)");
+        insert_fail(c)
+            .put("bad connector '")
+            .put(given[kConnector])
+            .put("' (SC, LC or a code 0 to 255)");
         return c.fail_end();
     }
     if (given[kVendor]) f.vendor = given[kVendor];
@@ -226,7 +241,8 @@ int cmd_sfp(const CommandCall &c) {
 }
 
 int cmd_fibre(const CommandCall &c) {
-    if (c.argc != 3 || (!same(c.argv[2], "connected") && !same(c.argv[2], "disconnected"))) return c.usage();
+    if (c.argc != 3 || (!same(c.argv[2], "connected") && !same(c.argv[2], "disconnected")))
+        return c.usage();
     int port = port_arg(c, c.argv[1]);
     if (port < 0) return kStatusFailed;
     if (!is_fibre_port(c, port)) {
@@ -256,7 +272,8 @@ int cmd_netdev(const CommandCall &c) {
         if (h.netdev_exists(name)) h.netdev_remove(name);
     } else if (same(state, "up") || same(state, "down")) {
         const bool running = same(state, "up");
-        rc = h.netdev_exists(name) ? h.netdev_set_running(name, running) : h.netdev_add(name, running);
+        rc = h.netdev_exists(name) ? h.netdev_set_running(name, running)
+                                   : h.netdev_add(name, running);
     } else {
         return c.usage();
     }
@@ -281,13 +298,17 @@ int cmd_traffic(const CommandCall &c) {
         u64 n;
         const bool frames = k == 0 || k == 2;
         if (k < 0 || !parse_u64(value, &n) || (frames && n > 0xFFFFFFFFull)) {
-            c.fail().put("bad count '").put(c.argv[i]).put("' (rx_frames= rx_octets= tx_frames= tx_octets=)");
+            c.fail()
+                .put("bad count '")
+                .put(c.argv[i])
+                .put("' (rx_frames= rx_octets= tx_frames= tx_octets=)");
             return c.fail_end();
         }
         v[k] = n;
     }
     c.board([&](Board &b) {
-        b.sw.mib.add_traffic(static_cast<u32>(port), static_cast<u32>(v[0]), v[1], static_cast<u32>(v[2]), v[3]);
+        b.sw.mib.add_traffic(static_cast<u32>(port), static_cast<u32>(v[0]), v[1],
+                             static_cast<u32>(v[2]), v[3]);
     });
     return kStatusOk;
 }
@@ -311,7 +332,8 @@ int cmd_ethstats(const CommandCall &c) {
             const u32 words[] = {k.port,      k.rx_frames, k.rx_octets, k.rx_zero0, k.rx_zero1,
                                  k.tx_frames, k.tx_octets, k.tx_zero0,  k.tx_zero1};
             c.out.put("upd_eth_stats(");
-            for (u32 w = 0; w < sizeof words / sizeof words[0]; ++w) c.out.put(w ? ", " : "").dec(words[w]);
+            for (u32 w = 0; w < sizeof words / sizeof words[0]; ++w)
+                c.out.put(w ? ", " : "").dec(words[w]);
             c.out.put(")\n");
         }
     });

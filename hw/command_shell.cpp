@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/command_shell.h"
 
 #include "hw/command_call.h"
@@ -9,24 +10,30 @@ const CommandInfo kHwCommands[] = {
     {"mdio", "ADDR REG [VALUE]", "read or write a PHY (0-30) or switch (31) register"},
     {"i2c", "DEV REG [VALUE]", "read or write a byte of an I2C device"},
     {"mmio", "ADDR [VALUE]", "read or write a SoC register"},
-    {"gpio", "PIN [LEVEL]", "a SoC GPIO pin: direction and level, or the level the board drives on it"},
+    {"gpio", "PIN [LEVEL]",
+     "a SoC GPIO pin: direction and level, or the level the board drives on it"},
     {"partner", "PORT [none|MODE[,MODE...]]",
-     "the copper link partner: none, all, or modes 10half 10full 100half 100full 1000half 1000full"},
+     "the copper link partner: none, all, or modes 10half 10full 100half 100full 1000half "
+     "1000full"},
     {"sfp",
      "insert PORT [rate=N] [vendor=.. part=.. rev=.. serial=.. date=.. oui=XX-XX-XX connector=..] "
      "[eeprom=FILE] | remove PORT | PORT",
      "seat or pull an SFP module in the cage"},
     {"fibre", "PORT connected|disconnected", "plug or pull the fibre at the module"},
-    {"netdev", "NAME [up|down|absent]", "the network interface: running, stopped or not registered"},
+    {"netdev", "NAME [up|down|absent]",
+     "the network interface: running, stopped or not registered"},
     {"traffic", "PORT rx_frames=N rx_octets=N tx_frames=N tx_octets=N",
      "traffic through a switch port (the MIB counters count it)"},
     {"ethstats", "[clear]", "the upd_eth_stats calls the Ethernet driver received"},
-    {"vtbl", "[busy N|stuck|normal]", "VLAN table engine timing: busy for N polls after a command, stuck, or the default"},
+    {"vtbl", "[busy N|stuck|normal]",
+     "VLAN table engine timing: busy for N polls after a command, stuck, or the default"},
     {"vlan", "VID", "the table's entry: valid, members (U untagged, T tagged), egress word"},
-    {"hooks", "", "call is_switch0_member for ports 0 to 7 and get_switch0_pvid as the Ethernet driver does"},
+    {"hooks", "",
+     "call is_switch0_member for ports 0 to 7 and get_switch0_pvid as the Ethernet driver does"},
     {"poe", "", "the PoE output lines' levels"},
     {"button", "[press|release]", "the reset button (GPIO 12, low while held)"},
-    {"interlock", "[1.4|1.5 high|low]", "the k72 PoE interlock inputs on expander lines 1.4 and 1.5"},
+    {"interlock", "[1.4|1.5 high|low]",
+     "the k72 PoE interlock inputs on expander lines 1.4 and 1.5"},
     {"spi", "[busy stuck|normal|N]", "the SPI controller: stuck busy, normal, or busy for N polls"},
     {"flash", "[id 0xXXXXXX]", "the SPI flash: its JEDEC id, and what it was last sent"},
 };
@@ -38,9 +45,9 @@ using Run = int (*)(const CommandCall &c);
 
 // In the order of kHwCommands.
 constexpr Run kRuns[] = {
-    cmd_bus,     cmd_mdio,    cmd_i2c,     cmd_mmio,     cmd_gpio,     cmd_partner,   cmd_sfp,
-    cmd_fibre,   cmd_netdev,  cmd_traffic, cmd_ethstats, cmd_vtbl,     cmd_vlan,      cmd_hooks,
-    cmd_poe,     cmd_button,  cmd_interlock, cmd_spi,    cmd_flash,
+    cmd_bus,   cmd_mdio,   cmd_i2c,       cmd_mmio,     cmd_gpio,  cmd_partner, cmd_sfp,
+    cmd_fibre, cmd_netdev, cmd_traffic,   cmd_ethstats, cmd_vtbl,  cmd_vlan,    cmd_hooks,
+    cmd_poe,   cmd_button, cmd_interlock, cmd_spi,      cmd_flash,
 };
 static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwCommands[0],
               "one run function per command");
@@ -53,12 +60,14 @@ int CommandShell::run(int argc, const char *const *argv, TextBuffer &out, TextBu
         return kStatusUnknown;
     }
     for (size_t i = 0; i < kHwCommandCount; ++i)
-        if (same(argv[0], kHwCommands[i].name)) return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
+        if (same(argv[0], kHwCommands[i].name))
+            return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
     err.put("hw: ").put(argv[0]).put(": unknown hardware command (try help)\n");
     return kStatusUnknown;
 }
 
-void CommandShell::add_difference(BusCounters &sum, const BusCounters &before, const BusCounters &after) {
+void CommandShell::add_difference(BusCounters &sum, const BusCounters &before,
+                                  const BusCounters &after) {
     for (int i = 0; i < kBusKinds; ++i) {
         sum.reads[i] += after.reads[i] - before.reads[i];
         sum.writes[i] += after.writes[i] - before.writes[i];
@@ -72,7 +81,8 @@ BusCounters CommandShell::module_counters() {
     struct Ctx {
         BusCounters *result;
     } ctx{&result};
-    host_.with_board([](Board &b, void *p) { *static_cast<Ctx *>(p)->result = b.counters(); }, &ctx);
+    host_.with_board([](Board &b, void *p) { *static_cast<Ctx *>(p)->result = b.counters(); },
+                     &ctx);
     for (int i = 0; i < kBusKinds; ++i) {
         result.reads[i] -= own_.reads[i];
         result.writes[i] -= own_.writes[i];
@@ -141,7 +151,8 @@ bool parse_u64(const char *s, u64 *value) {
             return false;
         // Overflow checked against constants: no 64-bit division at run time.
         constexpr u64 kMax = ~static_cast<u64>(0);
-        if (base == 16 ? v > (kMax >> 4) : (v > kMax / 10 || (v == kMax / 10 && d > kMax % 10))) return false;
+        if (base == 16 ? v > (kMax >> 4) : (v > kMax / 10 || (v == kMax / 10 && d > kMax % 10)))
+            return false;
         v = v * base + d;
     }
     *value = v;
@@ -159,7 +170,8 @@ int port_arg(const CommandCall &c, const char *name) {
     int ports = 0;
     c.board([&](Board &b) { ports = kCopperPhys + (b.has_cage() ? 1 : 0); });
     const char *rest;
-    if (starts(name, "eth", &rest) && rest[0] >= '0' && rest[0] < '0' + ports && !rest[1]) return rest[0] - '0';
+    if (starts(name, "eth", &rest) && rest[0] >= '0' && rest[0] < '0' + ports && !rest[1])
+        return rest[0] - '0';
     c.fail().put(name).put(": no such port on this board");
     c.fail_end();
     return -1;

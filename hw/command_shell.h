@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The `hw` command language: the board console's hardware commands (hw bus,
 // hw mdio, hw sfp, ...), parsed from one command line's words and answered
 // into the caller's buffers, the same in every world that runs the board
@@ -14,7 +15,7 @@
 namespace hw {
 
 struct CommandInfo {
-    const char *name;   // the word after "hw": "mdio"
+    const char *name;  // the word after "hw": "mdio"
     const char *usage;  // its arguments
     const char *brief;  // one line for help
 };
@@ -64,7 +65,8 @@ public:
     }
 
 private:
-    static void add_difference(BusCounters &sum, const BusCounters &before, const BusCounters &after);
+    static void add_difference(BusCounters &sum, const BusCounters &before,
+                               const BusCounters &after);
 
     CommandHost &host_;
     BusCounters own_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // hw vtbl, hw vlan, hw hooks: the switch's VLAN table engine and the
 // Ethernet driver's hooks.
 #include "hw/command_call.h"
@@ -24,8 +25,15 @@ int cmd_vtbl(const CommandCall &c) {
             else
                 c.out.put("vtbl: busy for ").dec(t.busy_reads()).put(" reads");
             const VlanTable::Stats &s = t.stats();
-            c.out.put("; commands: ").dec(s.read_commands).put(" read, ").dec(s.write_commands).put(" write, ");
-            c.out.dec(s.dropped_commands).put(" dropped, ").dec(s.malformed_commands).put(" malformed; busy polls ");
+            c.out.put("; commands: ")
+                .dec(s.read_commands)
+                .put(" read, ")
+                .dec(s.write_commands)
+                .put(" write, ");
+            c.out.dec(s.dropped_commands)
+                .put(" dropped, ")
+                .dec(s.malformed_commands)
+                .put(" malformed; busy polls ");
             c.out.dec(s.busy_polls).put('\n');
         });
         return kStatusOk;
@@ -51,7 +59,8 @@ int cmd_vtbl(const CommandCall &c) {
 int cmd_vlan(const CommandCall &c) {
     if (c.argc != 2) return c.usage();
     u32 vid;
-    if (!parse_u32(c.argv[1], &vid) || vid >= VlanTable::kEntries) return c.bad("VLAN id", 1, "(0 to 4095)");
+    if (!parse_u32(c.argv[1], &vid) || vid >= VlanTable::kEntries)
+        return c.bad("VLAN id", 1, "(0 to 4095)");
     VlanEntry e{};
     c.board([&](Board &b) { e = b.sw.vlan.entry(vid); });
     // Per port: '-' not a member, 'U' untagged, 'T' tagged, '?' another egress code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/copper_phy.h"
 
 namespace hw {
@@ -10,7 +11,7 @@ constexpr u16 kBmcrSpeedMask = kBmcrSpeedMsb | kBmcrSpeedLsb;
 // Bits of register 4/5 and of register 9/10 for each ability.
 struct AbilityBits {
     u8 ability;
-    u16 adv;       // register 4 (and 5)
+    u16 adv;  // register 4 (and 5)
     u16 ctrl1000;  // register 9
     u16 stat1000;  // register 10
     u32 speed;
@@ -60,10 +61,14 @@ u8 CopperPhy::forced_ability() const {
     const u16 bmcr = regs_[kMiiBmcr];
     const bool full = bmcr & kBmcrFullDuplex;
     switch (bmcr & kBmcrSpeedMask) {
-    case 0: return full ? kAbility10Full : kAbility10Half;
-    case kBmcrSpeedLsb: return full ? kAbility100Full : kAbility100Half;
-    case kBmcrSpeedMsb: return full ? kAbility1000Full : kAbility1000Half;
-    default: return 0;  // both speed bits: a reserved selection, no link
+    case 0:
+        return full ? kAbility10Full : kAbility10Half;
+    case kBmcrSpeedLsb:
+        return full ? kAbility100Full : kAbility100Half;
+    case kBmcrSpeedMsb:
+        return full ? kAbility1000Full : kAbility1000Half;
+    default:
+        return 0;  // both speed bits: a reserved selection, no link
     }
 }
 
@@ -116,8 +121,10 @@ u16 CopperPhy::read(u32 reg) const {
             if (partner_abilities_ & bits.ability) v |= bits.stat1000;
         return v;
     }
-    case kMiiExtStatus: return kExtStatus1000Full | kExtStatus1000Half;
-    default: return regs_[reg];
+    case kMiiExtStatus:
+        return kExtStatus1000Full | kExtStatus1000Half;
+    default:
+        return regs_[reg];
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A clause-22 copper PHY (10/100/1000BASE-T) with a link partner on its
 // cable.
 //
@@ -17,12 +18,12 @@
 namespace hw {
 
 // Clause-22 registers of the model.
-constexpr u32 kMiiBmcr = 0;     // control
-constexpr u32 kMiiBmsr = 1;     // status
-constexpr u32 kMiiPhyId1 = 2;   // identifier, high
-constexpr u32 kMiiPhyId2 = 3;   // identifier, low
+constexpr u32 kMiiBmcr = 0;  // control
+constexpr u32 kMiiBmsr = 1;  // status
+constexpr u32 kMiiPhyId1 = 2;  // identifier, high
+constexpr u32 kMiiPhyId2 = 3;  // identifier, low
 constexpr u32 kMiiAdvertise = 4;
-constexpr u32 kMiiLpa = 5;      // link partner ability
+constexpr u32 kMiiLpa = 5;  // link partner ability
 constexpr u32 kMiiCtrl1000 = 9;
 constexpr u32 kMiiStat1000 = 10;
 constexpr u32 kMiiExtStatus = 15;
@@ -30,15 +31,15 @@ constexpr u32 kMiiVendor31 = 31;  // vendor page/extension register: plain stora
 constexpr u32 kMiiRegs = 32;
 
 // Register 0 (control).
-constexpr u16 kBmcrReset = 1u << 15;        // self-clearing; registers back to defaults
+constexpr u16 kBmcrReset = 1u << 15;  // self-clearing; registers back to defaults
 constexpr u16 kBmcrLoopback = 1u << 14;
-constexpr u16 kBmcrSpeedLsb = 1u << 13;     // alone: 100 Mb/s
+constexpr u16 kBmcrSpeedLsb = 1u << 13;  // alone: 100 Mb/s
 constexpr u16 kBmcrAnEnable = 1u << 12;
 constexpr u16 kBmcrPowerDown = 1u << 11;
 constexpr u16 kBmcrIsolate = 1u << 10;
-constexpr u16 kBmcrAnRestart = 1u << 9;     // self-clearing
+constexpr u16 kBmcrAnRestart = 1u << 9;  // self-clearing
 constexpr u16 kBmcrFullDuplex = 1u << 8;
-constexpr u16 kBmcrSpeedMsb = 1u << 6;      // alone: 1000 Mb/s
+constexpr u16 kBmcrSpeedMsb = 1u << 6;  // alone: 1000 Mb/s
 constexpr u16 kBmcrDefault = kBmcrAnEnable | kBmcrFullDuplex | kBmcrSpeedMsb;  // 0x1140
 
 // Register 1 (status).
@@ -46,7 +47,7 @@ constexpr u16 kBmsr100Full = 1u << 14;
 constexpr u16 kBmsr100Half = 1u << 13;
 constexpr u16 kBmsr10Full = 1u << 12;
 constexpr u16 kBmsr10Half = 1u << 11;
-constexpr u16 kBmsrExtStatus = 1u << 8;   // 1000BASE-T abilities in register 15
+constexpr u16 kBmsrExtStatus = 1u << 8;  // 1000BASE-T abilities in register 15
 constexpr u16 kBmsrPreambleSup = 1u << 6;
 constexpr u16 kBmsrAnComplete = 1u << 5;
 constexpr u16 kBmsrAnAbility = 1u << 3;
@@ -96,9 +97,8 @@ struct AbilityName {
     u8 bit;
 };
 constexpr AbilityName kAbilityNames[] = {
-    {"10half", kAbility10Half},     {"10full", kAbility10Full},
-    {"100half", kAbility100Half},   {"100full", kAbility100Full},
-    {"1000half", kAbility1000Half}, {"1000full", kAbility1000Full},
+    {"10half", kAbility10Half},   {"10full", kAbility10Full},     {"100half", kAbility100Half},
+    {"100full", kAbility100Full}, {"1000half", kAbility1000Half}, {"1000full", kAbility1000Full},
 };
 
 class CopperPhy {
@@ -122,9 +122,9 @@ public:
     bool link_full_duplex() const;
 
 private:
-    u8 local_abilities() const;   // what registers 4 and 9 advertise
+    u8 local_abilities() const;  // what registers 4 and 9 advertise
     u8 common_abilities() const;  // advertised by both sides
-    u8 forced_ability() const;    // the one mode register 0 forces; 0 if reserved
+    u8 forced_ability() const;  // the one mode register 0 forces; 0 if reserved
 
     u16 regs_[kMiiRegs];
     bool partner_plugged_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The Ethernet driver's side of the board: the sink of the traffic reports
 // the module hands over with upd_eth_stats. Every call is kept, in order, in
 // a fixed ring; the oldest are dropped once it is full, the total counts on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/expander.h"
 
 namespace hw {
@@ -43,10 +44,14 @@ u8 Expander::read(u32 reg) const {
     const u32 r = reg & kRegMask;
     const u32 port = r & 1;
     switch (r & ~1u) {
-    case kRegInput0: return input_port(port);
-    case kRegOutput0: return output_[port];
-    case kRegPolarity0: return polarity_[port];
-    default: return config_[port];
+    case kRegInput0:
+        return input_port(port);
+    case kRegOutput0:
+        return output_[port];
+    case kRegPolarity0:
+        return polarity_[port];
+    default:
+        return config_[port];
     }
 }
 
@@ -54,10 +59,17 @@ void Expander::write(u32 reg, u8 value) {
     const u32 r = reg & kRegMask;
     const u32 port = r & 1;
     switch (r & ~1u) {
-    case kRegInput0: break;  // input registers are read-only; the byte is ignored
-    case kRegOutput0: output_[port] = value; break;
-    case kRegPolarity0: polarity_[port] = value; break;
-    default: config_[port] = value; break;
+    case kRegInput0:
+        break;  // input registers are read-only; the byte is ignored
+    case kRegOutput0:
+        output_[port] = value;
+        break;
+    case kRegPolarity0:
+        polarity_[port] = value;
+        break;
+    default:
+        config_[port] = value;
+        break;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's 16-line I2C I/O expander, register-compatible with the
 // PCA9555 family: two 8-bit ports, each line an input or an output.
 //
@@ -46,9 +47,9 @@ public:
 
     // Board side.
     void set_input_level(u32 line, bool high);  // what the board drives onto the pin
-    bool input_level(u32 line) const;           // that level, with any wired-in pull-down
-    LineDrive output_level(u32 line) const;     // what the expander drives, or Input
-    bool config(u32 line) const;                // true: the line is an input
+    bool input_level(u32 line) const;  // that level, with any wired-in pull-down
+    LineDrive output_level(u32 line) const;  // what the expander drives, or Input
+    bool config(u32 line) const;  // true: the line is an input
 
     // A seated SFP module grounds its presence pin, which pulls `line` low
     // whatever else drives it.

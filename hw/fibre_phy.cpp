@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/fibre_phy.h"
 
 namespace hw {
@@ -39,18 +40,20 @@ u16 FibrePhy::status() const {
 u16 FibrePhy::read(u32 reg) const {
     if (reg >= kMiiRegs) return kRegAbsent;
     switch (reg) {
-    case kMiiBmsr: return link_up() ? (kFibreBmsrBase | kBmsrLinkUp) : kFibreBmsrBase;
-    case kFibreStatus: return status();
-    default: return regs_[reg];
+    case kMiiBmsr:
+        return link_up() ? (kFibreBmsrBase | kBmsrLinkUp) : kFibreBmsrBase;
+    case kFibreStatus:
+        return status();
+    default:
+        return regs_[reg];
     }
 }
 
 void FibrePhy::write(u32 reg, u16 value) {
     switch (reg) {
     case kMiiBmcr:
-        regs_[kMiiBmcr] = (value & kBmcrReset)
-                              ? kBmcrDefault
-                              : static_cast<u16>(value & ~kBmcrAnRestart);
+        regs_[kMiiBmcr] =
+            (value & kBmcrReset) ? kBmcrDefault : static_cast<u16>(value & ~kBmcrAnRestart);
         return;
     case kMiiBmsr:
     case kFibreStatus:

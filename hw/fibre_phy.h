@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The fibre PHY behind the SFP cage (MDIO address 7).
 //
 // Register 0 is the clause-22 control register, register 1 carries the link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The first bank of the SoC's GPIO controller: pins 0 to 31 behind a
 // direction register (bit set = output) and a data register. Writing data
 // sets the levels the output pins drive; reading it gives each pin's level:
@@ -12,7 +13,7 @@ class GpioBank {
 public:
     static constexpr u32 kPins = 32;
     static constexpr u32 kDirectionAddr = 0xBE000600;  // GPIO_CTRL_0
-    static constexpr u32 kDataAddr = 0xBE000620;       // GPIO_DATA_0
+    static constexpr u32 kDataAddr = 0xBE000620;  // GPIO_DATA_0
 
     void power_on();
 

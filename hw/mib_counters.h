@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's per-port MIB counters (0x4000 + 0x100 x port) and their
 // control register 0x4FE0.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/sfp_cage.h"
 
 namespace hw {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP cage and the module seated in it.
 //
 // The module's serial-ID memory (SFF-8472, 2-wire address A0h) answers at
@@ -32,20 +33,20 @@ constexpr size_t kSfpVendorPartLen = 16;
 constexpr size_t kSfpVendorRev = 56;
 constexpr size_t kSfpVendorRevLen = 4;
 constexpr size_t kSfpWavelength = 60;  // big-endian nm
-constexpr size_t kSfpCcBase = 63;      // sum of bytes 0 to 62
+constexpr size_t kSfpCcBase = 63;  // sum of bytes 0 to 62
 constexpr size_t kSfpVendorSerial = 68;
 constexpr size_t kSfpVendorSerialLen = 16;
 constexpr size_t kSfpDateCode = 84;
 constexpr size_t kSfpDateCodeLen = 8;
 constexpr size_t kSfpCompliance8472 = 94;
-constexpr size_t kSfpCcExt = 95;       // sum of bytes 64 to 94
+constexpr size_t kSfpCcExt = 95;  // sum of bytes 64 to 94
 
 constexpr u8 kSfpIdentifierSfp = 0x03;
 constexpr u8 kSfpExtIdentifierSfp = 0x04;
 constexpr u8 kSfpConnectorSc = 0x01;
 constexpr u8 kSfpConnectorLc = 0x07;
 constexpr u8 kSfpRate100M = 1;  // 100BASE-FX modules
-constexpr u8 kSfpRate1G = 13;   // 1.25 GBd
+constexpr u8 kSfpRate1G = 13;  // 1.25 GBd
 
 // What a module is made of; text fields are cut to their length and padded
 // with spaces as the standard fills short values. A null text is empty.

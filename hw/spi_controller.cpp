@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/spi_controller.h"
 
 namespace hw {
@@ -5,10 +6,10 @@ namespace hw {
 namespace {
 
 constexpr u32 kDefaultBusyReads = 1;
-constexpr u32 kSingleMaxTx = 8;      // opcode and data 0
-constexpr u32 kOpcodeBytes = 4;      // command and three address bytes
-constexpr u32 kSingleRxKept = 4;     // data 0
-constexpr u32 kMoreBufBytes = 32;    // eight data registers
+constexpr u32 kSingleMaxTx = 8;  // opcode and data 0
+constexpr u32 kOpcodeBytes = 4;  // command and three address bytes
+constexpr u32 kSingleRxKept = 4;  // data 0
+constexpr u32 kMoreBufBytes = 32;  // eight data registers
 constexpr u32 kOpcodeBits = 32;
 
 constexpr u32 data_index(u32 offset) { return (offset - kSpiData0) / 4; }
@@ -46,11 +47,16 @@ u32 SpiController::peek(u32 offset) const {
 }
 
 void SpiController::poke(u32 offset, u32 value) {
-    if (offset == kSpiTrans) trans_ = value & ~(kSpiTransStart | kSpiTransBusy);
-    else if (offset == kSpiOpcode) opcode_ = value;
-    else if (is_data(offset)) data_[data_index(offset)] = value;
-    else if (offset == kSpiMaster) master_ = value;
-    else if (offset == kSpiMoreBuf) more_buf_ = value;
+    if (offset == kSpiTrans)
+        trans_ = value & ~(kSpiTransStart | kSpiTransBusy);
+    else if (offset == kSpiOpcode)
+        opcode_ = value;
+    else if (is_data(offset))
+        data_[data_index(offset)] = value;
+    else if (offset == kSpiMaster)
+        master_ = value;
+    else if (offset == kSpiMoreBuf)
+        more_buf_ = value;
 }
 
 u32 SpiController::read(u32 offset) {
@@ -98,7 +104,8 @@ void SpiController::send_byte(u8 byte) {
 
 u8 SpiController::receive_byte() {
     u8 byte = 0;
-    for (int b = 0; b < 8; ++b) byte = static_cast<u8>((byte << 1) | (selected_ ? flash_->clock(0) : 1u));
+    for (int b = 0; b < 8; ++b)
+        byte = static_cast<u8>((byte << 1) | (selected_ ? flash_->clock(0) : 1u));
     return byte;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's SPI master controller at 0xBE000B00, with the flash on its one
 // chip select.
 //
@@ -99,8 +100,8 @@ public:
     u32 peek(u32 offset) const;
     void poke(u32 offset, u32 value);  // plain store, never starts
 
-    u32 starts() const { return starts_; }            // starts acted on
-    u32 ignored_starts() const { return ignored_; }   // starts while busy or stuck
+    u32 starts() const { return starts_; }  // starts acted on
+    u32 ignored_starts() const { return ignored_; }  // starts while busy or stuck
     u32 unselected_starts() const { return unselected_; }  // pins not SPI or no chip select
 
 private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/spi_nor_flash.h"
 
 namespace hw {

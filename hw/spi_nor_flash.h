@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A SPI NOR flash behind the SPI controller.
 //
 // The chip is clocked one bit at a time, as on the wire: the controller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/switch_model.h"
 
 namespace hw {
@@ -30,9 +31,12 @@ u32 SwitchModel::read(u32 offset) {
 
 void SwitchModel::write(u32 offset, u32 value) {
     offset &= kOffsetMask;
-    if (is_vlan(offset)) vlan.write(offset, value);
-    else if (is_mib(offset)) mib.write(offset, value);
-    else if (offset < kSpace) regs_[offset / 4] = value;
+    if (is_vlan(offset))
+        vlan.write(offset, value);
+    else if (is_mib(offset))
+        mib.write(offset, value);
+    else if (offset < kSpace)
+        regs_[offset / 4] = value;
 }
 
 }  // namespace hw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC's built-in switch as its 32-bit register space at MDIO address 31.
 //
 // The VLAN table engine (0x90, 0x94, 0x98) and the MIB block (0x4000 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "hw/text_buffer.h"
 
 namespace hw {
@@ -27,7 +28,8 @@ int decimal_digits(u64 value, char out[kMaxDecimalDigits]) {
 
 }  // namespace
 
-TextBuffer::TextBuffer(char *buf, size_t size) : buf_(buf), size_(size), len_(0), truncated_(false) {
+TextBuffer::TextBuffer(char *buf, size_t size)
+    : buf_(buf), size_(size), len_(0), truncated_(false) {
     if (size_) buf_[0] = 0;
 }
 

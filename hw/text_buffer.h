@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A text built into a caller's buffer, for code that runs in a kernel as
 // well as in a program: no formatter of the C library, no heap, and no
 // 64-bit division (a 32-bit kernel has no helper for it). The text is always
@@ -29,7 +30,9 @@ public:
 
     const char *text() const { return buf_; }
     size_t length() const { return len_; }
-    size_t room() const { return size_ > len_ ? size_ - len_ - 1 : 0; }  // characters that still fit
+    size_t room() const {
+        return size_ > len_ ? size_ - len_ - 1 : 0;
+    }  // characters that still fit
     bool truncated() const { return truncated_; }
     void clear();
 

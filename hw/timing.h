@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Modeled duration of one access on each of the board's buses, in
 // nanoseconds. The figures follow the wire protocols at the clocks the SoC
 // runs them at, so the bus time a benchmark reports is what the same
@@ -41,8 +42,8 @@ constexpr u32 kI2cReadBits = 1 + 2 * kI2cByteBits + 1 + 2 * kI2cByteBits + 1;
 constexpr u32 kI2cNackBits = 1 + kI2cByteBits + 1;
 
 constexpr u32 kI2cWriteNs = kI2cBitNs * kI2cWriteBits;  // 290 us
-constexpr u32 kI2cReadNs = kI2cBitNs * kI2cReadBits;    // 390 us
-constexpr u32 kI2cNackNs = kI2cBitNs * kI2cNackBits;    // 110 us
+constexpr u32 kI2cReadNs = kI2cBitNs * kI2cReadBits;  // 390 us
+constexpr u32 kI2cNackNs = kI2cBitNs * kI2cNackBits;  // 110 us
 
 // An uncached load or store to a SoC register over the internal bus.
 constexpr u32 kMmioAccessNs = 100;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Fixed-width types for the hardware models, which build without any
 // system header so that they can also run inside a kernel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN table engine: 4096 entries of two words, reached through
 // the command register 0x90 and the two entry-word registers 0x94 and 0x98.
 //
@@ -19,9 +20,9 @@ namespace hw {
 
 struct VlanEntry {
     bool valid;
-    u8 members;   // bit p: port p is a member
-    u16 egress;   // two bits per port 0 to 6: 0 untagged, 2 tagged
-    u32 word1;    // the raw words as the table holds them
+    u8 members;  // bit p: port p is a member
+    u16 egress;  // two bits per port 0 to 6: 0 untagged, 2 tagged
+    u32 word1;  // the raw words as the table holds them
     u32 word2;
 };
 
@@ -83,9 +84,9 @@ public:
     struct Stats {
         u64 read_commands;
         u64 write_commands;
-        u64 dropped_commands;    // written while stuck
+        u64 dropped_commands;  // written while stuck
         u64 malformed_commands;  // start bit with reserved bits or an unknown function
-        u64 busy_polls;          // polls of the command register that read busy
+        u64 busy_polls;  // polls of the command register that read busy
     };
     const Stats &stats() const { return stats_; }
     void clear_stats() { stats_ = Stats{}; }

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Refuses a kernel module that needs a C++ runtime the kernel does not have:
 # constructor tables (never run by the module loader, so the objects they
 # would build stay zero), unwind tables, and calls into the C++ ABI library

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Which SoC registers the target build of zorv_platform.ko can reach: every
 # KSEG1 address the code materialises (a "lui" of the 0xbe00 segment and the
 # offset its register is then used with, by a load, a store or an addiu)

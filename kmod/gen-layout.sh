@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Turns the "->NAME value" markers of the compiled layout probe into the
 # header that platform/layout.h includes (ZK_LAYOUT_HEADER). Both marker
 # forms are understood: inside .ascii (newer kernels) and bare (3.10).

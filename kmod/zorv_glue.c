@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * The kernel side of the module's platform interface.
  *
@@ -351,7 +352,7 @@ struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 	struct zk_proc_slot *slot = NULL;
 	int i;
 
-	(void)data;  /* the module's open finds its data without it */
+	(void)data; /* the module's open finds its data without it */
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
 		if (!zk_proc_slots[i].zops || zk_proc_slots[i].zops == zops)
 			slot = &zk_proc_slots[i];
@@ -392,8 +393,8 @@ int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v
 	int i;
 
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
-		if (!zk_show_slots[i].show || (zk_show_slots[i].show == show &&
-					       zk_show_slots[i].data == data))
+		if (!zk_show_slots[i].show ||
+		    (zk_show_slots[i].show == show && zk_show_slots[i].data == data))
 			slot = &zk_show_slots[i];
 	if (!slot)
 		return -ENOMEM;
@@ -439,7 +440,7 @@ static long zk_chrdev_ioctl(struct file *file, unsigned int cmd, unsigned long a
 	for (i = 0; i < ZK_MAX_CHRDEV; i++)
 		if (zk_chrdev_slots[i].zfops && zk_chrdev_slots[i].major == major)
 			return zk_chrdev_slots[i].zfops->unlocked_ioctl((struct zk_file *)file, cmd,
-									 arg);
+									arg);
 	return -ENOTTY;
 }
 

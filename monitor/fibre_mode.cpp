@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_mode.h"
 
 #include "core/port_table.h"
@@ -16,8 +17,10 @@ void sfp_set_fibre_mode(int port, fibre_mode mode, bool log) {
     const u32 phy = plat_attr->phy_addr[port];
 
     if (log) {
-        if (fast) zk_printk("SFP set to 100 Mbps Full duplex\n");
-        else zk_printk("SFP set to 1000 Mbps Full duplex\n");
+        if (fast)
+            zk_printk("SFP set to 100 Mbps Full duplex\n");
+        else
+            zk_printk("SFP set to 1000 Mbps Full duplex\n");
     }
 
     phy_rmw(phy, mii::kFibreModeReg, ~mii::kFibreModeKeep, mode_bits);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The fibre PHY's two modes, set when a module is inserted and, without the
 // log line, at start-up.
 #pragma once

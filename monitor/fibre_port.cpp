@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_port.h"
 
 #include "monitor/fibre_mode.h"
@@ -55,8 +56,10 @@ void fibre_port_poll(int port) {
         zk_dev_put(dev);
         return;
     }
-    if (link) zk_netif_carrier_on(dev);
-    else zk_netif_carrier_off(dev);
+    if (link)
+        zk_netif_carrier_on(dev);
+    else
+        zk_netif_carrier_off(dev);
     zk_dev_put(dev);
 
     if (link) {

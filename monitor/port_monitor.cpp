@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/port_monitor.h"
 
 #include "core/port_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/sfp_cage.h"
 
 #include "boardio/expander.h"
@@ -37,10 +38,9 @@ void sfp_cage_change(intf_obj *obj, bool present) {
     if (present) {
         zk_printk(ZK_KERN_INFO "SFP module inserted\n");
         const u32 dev = plat_attr->sfp_cfg[port].eeprom_addr;
-        for (u32 reg = 0; reg < kSfpEepromLen; ++reg)
-            copy[reg] = i2c_read_byte(dev, reg);
-        sfp_set_fibre_mode(port, copy[kSfpRateByte] == kSfpRate100M ? FIBRE_MODE_100
-                                                                    : FIBRE_MODE_1000,
+        for (u32 reg = 0; reg < kSfpEepromLen; ++reg) copy[reg] = i2c_read_byte(dev, reg);
+        sfp_set_fibre_mode(port,
+                           copy[kSfpRateByte] == kSfpRate100M ? FIBRE_MODE_100 : FIBRE_MODE_1000,
                            true);
     } else {
         zk_printk(ZK_KERN_INFO "SFP module removed\n");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP cage of a fibre port: module presence, and what an insertion or a
 // removal changes.
 #pragma once

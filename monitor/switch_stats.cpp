@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/switch_stats.h"
 
 #include "core/port_table.h"

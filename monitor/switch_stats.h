@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The traffic the switch counted for the switched ports, handed to the
 // Ethernet driver; the counters then start again from zero.
 #pragma once

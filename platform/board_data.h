@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board-data record that the platform's board-support code exports.
 // Its byte offsets are an interface with that code; the module only reads it.
 #pragma once
@@ -5,7 +6,7 @@
 #include "platform/types.h"
 
 #define ZK_BOARD_SERIAL_LEN 32  // offsets 10 to 41
-#define ZK_BOARD_CODE_LEN 86    // offsets 42 to 127
+#define ZK_BOARD_CODE_LEN 86  // offsets 42 to 127
 
 struct board_data {
     u8 reserved0[2];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The processor identification register (coprocessor 0, register 15, select 0).
 #pragma once
 

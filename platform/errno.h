@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Kernel error numbers, the one set for the module, the simulated kernel and
 // the tests. These low numbers are the same on every architecture Linux
 // runs on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Services of the drivers the module runs beside, imported by symbol.
 //
 // The SoC's Ethernet/switch driver: MDIO access to the PHYs (addresses 0 to
@@ -21,8 +22,8 @@ int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data);
 int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data);
 
 // port, rx frames, rx octets, 0, 0, tx frames, tx octets, 0, 0
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
-                  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
+                  u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
 
 extern int (*is_switch0_member)(unsigned int port);
 extern int (*get_switch0_pvid)(void);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The kernel facilities the module uses, as one narrow interface.
 //
 // The module is written against these declarations only. Two worlds
@@ -52,8 +53,7 @@ void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned i
 struct zk_task;
 
 // Creates the thread stopped. Returns null when it cannot be created.
-zk_task *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
-                                   const char *name);
+zk_task *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node, const char *name);
 int zk_wake_up_process(zk_task *task);
 // Asks the thread to stop and waits until its function has returned.
 int zk_kthread_stop(zk_task *task);
@@ -110,8 +110,7 @@ unsigned long zk_copy_to_user(zk_uptr to, const void *from, unsigned long n);
 // the thread sanitizer; a full barrier, as the kernel's cmpxchg implies.
 
 static inline s32 zk_cmpxchg(volatile s32 *ptr, s32 old, s32 replacement) {
-    __atomic_compare_exchange_n(ptr, &old, replacement, false, __ATOMIC_SEQ_CST,
-                                __ATOMIC_SEQ_CST);
+    __atomic_compare_exchange_n(ptr, &old, replacement, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return old;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Storage sizes of the kernel objects the module embeds in its own records.
 //
 // The module never looks inside these objects; it only has to reserve room

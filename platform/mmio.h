@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Memory-mapped SoC registers, addressed by their uncached KSEG1 addresses.
 //
 // On the target the address is the register. Every other build routes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The module record the loader keeps: what `modinfo` shows, and the two
 // entry points. The real-kernel build expresses the same facts with the
 // kernel's MODULE_* macros; the names and texts come from here.

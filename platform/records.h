@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * The records the module hands to the kernel side, defined once for both
  * languages: the module (freestanding C++) fills them in, the C glue of the
@@ -26,7 +27,7 @@ struct zk_seq_file;
 
 /* An embedded `struct kobject`; only the kernel side looks inside. */
 struct zk_kobject {
-	unsigned char opaque[ZK_KOBJECT_SIZE] __attribute__((aligned(ZK_KOBJECT_ALIGN)));
+    unsigned char opaque[ZK_KOBJECT_SIZE] __attribute__((aligned(ZK_KOBJECT_ALIGN)));
 };
 
 /*
@@ -34,21 +35,21 @@ struct zk_kobject {
  * kernel checks a magic word and a class on every acquire.
  */
 struct zk_spinlock {
-	unsigned char opaque[ZK_SPINLOCK_SIZE] __attribute__((aligned(ZK_SPINLOCK_ALIGN)));
+    unsigned char opaque[ZK_SPINLOCK_SIZE] __attribute__((aligned(ZK_SPINLOCK_ALIGN)));
 };
 
 /* ---- sysfs ---- */
 
 /* A sysfs attribute: file name and file mode. */
 struct zk_attribute {
-	const char *name;
-	u16 mode;
+    const char *name;
+    u16 mode;
 };
 
 struct zk_sysfs_ops {
-	zk_ssize_t (*show)(struct zk_kobject *kobj, struct zk_attribute *attr, char *page);
-	zk_ssize_t (*store)(struct zk_kobject *kobj, struct zk_attribute *attr, const char *buf,
-			    zk_size_t count);
+    zk_ssize_t (*show)(struct zk_kobject *kobj, struct zk_attribute *attr, char *page);
+    zk_ssize_t (*store)(struct zk_kobject *kobj, struct zk_attribute *attr, const char *buf,
+                        zk_size_t count);
 };
 
 /*
@@ -56,9 +57,9 @@ struct zk_sysfs_ops {
  * initialised), and creates the files in list order.
  */
 struct zk_kobj_type {
-	void (*release)(struct zk_kobject *kobj);
-	const struct zk_sysfs_ops *sysfs_ops;
-	struct zk_attribute *const *default_attrs;
+    void (*release)(struct zk_kobject *kobj);
+    const struct zk_sysfs_ops *sysfs_ops;
+    struct zk_attribute *const *default_attrs;
 };
 
 /* ---- procfs and character devices ---- */
@@ -68,7 +69,7 @@ struct zk_kobj_type {
  * seq_lseek and release is single_release; only open is the caller's.
  */
 struct zk_proc_ops {
-	int (*open)(struct zk_inode *inode, struct zk_file *file);
+    int (*open)(struct zk_inode *inode, struct zk_file *file);
 };
 
 /*
@@ -76,7 +77,7 @@ struct zk_proc_ops {
  * so an open device keeps it loaded. Reads and writes are refused.
  */
 struct zk_file_operations {
-	long (*unlocked_ioctl)(struct zk_file *file, unsigned int cmd, unsigned long arg);
+    long (*unlocked_ioctl)(struct zk_file *file, unsigned int cmd, unsigned long arg);
 };
 
 /* ---- layouts, the same for both compilers on every target ---- */
@@ -94,7 +95,7 @@ ZK_RECORD_CHECK(ZK_OFFSETOF(struct zk_sysfs_ops, store) == ZK_PTR, "zk_sysfs_ops
 ZK_RECORD_CHECK(sizeof(struct zk_sysfs_ops) == 2 * ZK_PTR, "zk_sysfs_ops size");
 ZK_RECORD_CHECK(ZK_OFFSETOF(struct zk_kobj_type, sysfs_ops) == ZK_PTR, "zk_kobj_type.sysfs_ops");
 ZK_RECORD_CHECK(ZK_OFFSETOF(struct zk_kobj_type, default_attrs) == 2 * ZK_PTR,
-		"zk_kobj_type.default_attrs");
+                "zk_kobj_type.default_attrs");
 ZK_RECORD_CHECK(sizeof(struct zk_kobj_type) == 3 * ZK_PTR, "zk_kobj_type size");
 ZK_RECORD_CHECK(sizeof(struct zk_proc_ops) == ZK_PTR, "zk_proc_ops size");
 ZK_RECORD_CHECK(sizeof(struct zk_file_operations) == ZK_PTR, "zk_file_operations size");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The few byte-string helpers the module needs, without libc.
 #pragma once
 
@@ -18,7 +19,10 @@ static inline void zk_memcpy(void *dst, const void *src, zk_size_t n) {
 static inline int zk_strcmp(const char *a, const char *b) {
     const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
     const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
-    while (*x && *x == *y) { ++x; ++y; }
+    while (*x && *x == *y) {
+        ++x;
+        ++y;
+    }
     return static_cast<int>(*x) - static_cast<int>(*y);
 }
 

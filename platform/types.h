@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Fixed-width types for code that is built without any system header.
 #pragma once
 

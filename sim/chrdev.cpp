@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The character-device registry: majors with minor ranges, as the 3.10
 // kernel keeps them. A dynamic request (major 0) takes the highest free
 // major below 255.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Open files: what open, read, write, lseek and ioctl do on each kind of
 // node, as a 3.10 kernel does it for a root caller.
 //
@@ -14,7 +15,6 @@
 
 namespace sim {
 namespace detail {
-
 
 namespace {
 

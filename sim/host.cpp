@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The host side the module runs beside: the Ethernet/switch driver's MDIO
 // access, traffic sink and hook pointers; the I2C driver; the board-support
 // code's record; the SPI controller's lock owned by other kernel code; the
@@ -81,8 +82,8 @@ void fill_board_record(const BoardConfig &config, u8 *record) {
     size_t serial_room = config.raw_serial ? ZK_BOARD_SERIAL_LEN : ZK_BOARD_SERIAL_LEN - 1;
     size_t serial_len = config.serial.size() < serial_room ? config.serial.size() : serial_room;
     std::memcpy(bd.board_serial_number, config.serial.data(), serial_len);
-    std::string code = config.board_code.empty() ? hw::variant_code(config.variant)
-                                                 : config.board_code;
+    std::string code =
+        config.board_code.empty() ? hw::variant_code(config.variant) : config.board_code;
     size_t code_len = code.size() < ZK_BOARD_CODE_LEN - 1 ? code.size() : ZK_BOARD_CODE_LEN - 1;
     std::memcpy(bd.board_code, code.data(), code_len);
     bd.curr_kern_idx = config.kern_idx;
@@ -150,8 +151,8 @@ int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data) {
     });
 }
 
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
-                  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1) {
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
+                  u32 tx_octets, u32 tx_zero0, u32 tx_zero1) {
     return bus_access([&](hw::Board &b) {
         return b.eth.upd_eth_stats(port, rx_frames, rx_octets, rx_zero0, rx_zero1, tx_frames,
                                    tx_octets, tx_zero0, tx_zero1);

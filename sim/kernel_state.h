@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Internal state of the userspace kernel, shared by the files of sim/.
 //
 // There is one simulated kernel per process (the module's storage is
@@ -44,11 +45,11 @@ struct Node {
     unsigned mode = 0755;
     Node *parent = nullptr;
     std::vector<std::shared_ptr<Node>> children;  // creation order
-    bool removed = false;                         // unlinked; open files see -ENODEV
-    zk_kobject *kobj = nullptr;                   // directory of an object, or a file's object
-    zk_attribute *attr = nullptr;                 // sysfs file
-    zk_proc_dir_entry *pde = nullptr;             // /proc file
-    unsigned major = 0, minor = 0;                // device node
+    bool removed = false;  // unlinked; open files see -ENODEV
+    zk_kobject *kobj = nullptr;  // directory of an object, or a file's object
+    zk_attribute *attr = nullptr;  // sysfs file
+    zk_proc_dir_entry *pde = nullptr;  // /proc file
+    unsigned major = 0, minor = 0;  // device node
 };
 
 struct Tree {
@@ -137,9 +138,9 @@ void chrdev_take_major(unsigned major);
 
 struct ModuleState {
     std::mutex mu;
-    bool live = false;    // initialising or loaded: a device open may pin it
+    bool live = false;  // initialising or loaded: a device open may pin it
     bool loaded = false;
-    int refs = 0;         // open device files of the module
+    int refs = 0;  // open device files of the module
     std::function<void()> exit;
 };
 ModuleState &module_state();

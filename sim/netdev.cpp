@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Network devices of the initial namespace: found by name with a counted
 // reference, with the running flag and the carrier.
 #include "sim/kernel_state.h"

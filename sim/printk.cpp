@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The kernel log: one record per printk call, with the level its SOH prefix
 // gave or -1 when it carried none.
 #include <cstdarg>

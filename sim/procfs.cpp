@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc entries and the sequence-file layer of single-record files.
 //
 // The read path follows the kernel's seq_read: a record is built by one call
@@ -118,8 +119,7 @@ long proc_read(ProcOpen &po, std::string &out, size_t size) {
     int err = 0;
     seq_off_t *ppos = &po.pos;
     if (*ppos != m->read_pos) {
-        while ((err = traverse(m, *ppos)) == -ZK_EAGAIN) {
-        }
+        while ((err = traverse(m, *ppos)) == -ZK_EAGAIN) {}
         if (err) {
             m->read_pos = 0;
             m->index = 0;
@@ -196,8 +196,7 @@ long proc_lseek(ProcOpen &po, long offset) {
     if (offset < 0) return -ZK_EINVAL;
     long retval = offset;
     if (offset != m->read_pos) {
-        while ((retval = traverse(m, offset)) == -ZK_EAGAIN) {
-        }
+        while ((retval = traverse(m, offset)) == -ZK_EAGAIN) {}
         if (retval) {
             po.pos = 0;
             m->read_pos = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Kernel threads on a virtual clock, spinlocks, interrupt state and busy
 // delays.
 //
@@ -180,8 +181,7 @@ void irq_enable() {
     u64 span = t_cpu.modeled_ns - t_cpu.irq_off_since;
     std::atomic<u64> &longest = time_stats().longest_irq_off_ns;
     u64 cur = longest.load();
-    while (span > cur && !longest.compare_exchange_weak(cur, span)) {
-    }
+    while (span > cur && !longest.compare_exchange_weak(cur, span)) {}
 }
 
 bool abort_on_atomic_sleep() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The Sim: boots the simulated board and kernel, loads and unloads the
 // module as the 3.10 loader does, and gives tests and the console the
 // user's and the other drivers' view of it.

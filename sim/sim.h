@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The userspace kernel: a simulated board with the module loaded into a
 // simulated 3.10 kernel. Tests and the board console drive the module only
 // through what a user or another driver has on the real board: files, the
@@ -52,10 +53,10 @@ struct ModuleInfo {
 
 // What a failed or finished module life left behind in the kernel.
 struct Leftovers {
-    int kobjects = 0;      // objects still in the tree under the module
+    int kobjects = 0;  // objects still in the tree under the module
     int proc_entries = 0;  // /proc files of the module
-    int chrdevs = 0;       // registered majors of the module
-    int threads = 0;       // kthreads not yet stopped/ended
+    int chrdevs = 0;  // registered majors of the module
+    int threads = 0;  // kthreads not yet stopped/ended
     bool hooks_set = false;
     int netdev_refs = 0;  // references taken with dev_get_by_name and not dropped
     bool any() const {
@@ -76,7 +77,7 @@ public:
 
     // ---- module loader (3.10 rules: negative init fails the load, positive
     // warns and keeps the module loaded) ----
-    int load();    // init's result; also the result the loader reports
+    int load();  // init's result; also the result the loader reports
     int unload();  // 0, -ENOENT when not loaded, -EBUSY while the device is open
     bool loaded() const;
     ModuleInfo modinfo() const;
@@ -138,8 +139,8 @@ public:
     Leftovers leftovers() const;
     std::vector<std::string> thread_names() const;  // kthreads not yet ended, oldest first
     uint64_t atomic_sleep_violations() const;  // sleeps with a spinlock held or irqs off
-    uint64_t longest_irq_off_ns() const;       // longest span with local interrupts disabled
-    uint64_t busy_delay_ns() const;            // modeled time spent in udelay/mdelay
+    uint64_t longest_irq_off_ns() const;  // longest span with local interrupts disabled
+    uint64_t busy_delay_ns() const;  // modeled time spent in udelay/mdelay
     void reset_time_stats();
 
     // The Ethernet driver's side: call the hooks as it would; -1 while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The file tree and the kernel objects behind /sys.
 //
 // Objects are tracked by address in a side table; their storage stays
@@ -102,9 +103,10 @@ void release_locked(std::unique_lock<std::mutex> &lk, zk_kobject *kobj) {
     if (k.ktype && k.ktype->release) {
         k.ktype->release(kobj);
     } else {
-        zk_printk("\0013kobject: '%s' (%p): does not have a release() function, it is broken "
-                  "and must be fixed.\n",
-                  k.name.c_str(), static_cast<void *>(kobj));
+        zk_printk(
+            "\0013kobject: '%s' (%p): does not have a release() function, it is broken "
+            "and must be fixed.\n",
+            k.name.c_str(), static_cast<void *>(kobj));
     }
     lk.lock();
     if (parent) put_locked(lk, parent);
@@ -249,16 +251,18 @@ zk_kobject *zk_this_module_kobject(void) { return &g_module_kobject; }
 
 void zk_kobject_init(zk_kobject *kobj, zk_kobj_type *ktype) {
     if (!kobj) return;
-    if (!ktype) zk_printk("\0013kobject (%p): must have a ktype to be initialized properly!\n",
-                          static_cast<void *>(kobj));
+    if (!ktype)
+        zk_printk("\0013kobject (%p): must have a ktype to be initialized properly!\n",
+                  static_cast<void *>(kobj));
     Tree &t = tree();
     std::unique_lock<std::mutex> lk(t.mu);
     KObj *k = kobj_find_locked(kobj);
     if (k) {
         lk.unlock();
-        zk_printk("\0013kobject (%p): tried to init an initialized object, something is "
-                  "seriously wrong.\n",
-                  static_cast<void *>(kobj));
+        zk_printk(
+            "\0013kobject (%p): tried to init an initialized object, something is "
+            "seriously wrong.\n",
+            static_cast<void *>(kobj));
         lk.lock();
         k = kobj_find_locked(kobj);
         if (!k) k = &objects().table[kobj];
@@ -282,9 +286,10 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
     KObj *k = kobj_find_locked(kobj);
     if (!k) {
         lk.unlock();
-        zk_printk("\0013kobject '%s' (%p): tried to add an uninitialized object, something is "
-                  "seriously wrong.\n",
-                  name.c_str(), static_cast<void *>(kobj));
+        zk_printk(
+            "\0013kobject '%s' (%p): tried to add an uninitialized object, something is "
+            "seriously wrong.\n",
+            name.c_str(), static_cast<void *>(kobj));
         return -ZK_EINVAL;
     }
     if (k->added) {
@@ -318,9 +323,10 @@ int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {
         std::string where = path_of(pdir) + "/" + name;
         lk.unlock();
         zk_printk("\0014sysfs: cannot create duplicate filename '%s'\n", where.c_str() + 4);
-        zk_printk("\0013kobject_add_internal failed for %s with -EEXIST, don't try to register "
-                  "things with the same name in the same directory.\n",
-                  name.c_str());
+        zk_printk(
+            "\0013kobject_add_internal failed for %s with -EEXIST, don't try to register "
+            "things with the same name in the same directory.\n",
+            name.c_str());
         return -ZK_EEXIST;
     }
 

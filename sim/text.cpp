@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Text helpers of the kernel: snprintf, scnprintf and simple_strtol, with
 // the target's semantics (a 32-bit `long`).
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A 32-bit user address space: page-aligned mappings with an unmapped guard
 // page after each, so a copy that runs past a buffer faults instead of
 // landing in the next one. The kernel's checked copies go only through
@@ -12,12 +13,13 @@ namespace {
 
 constexpr uint32_t kUserPage = 4096;
 constexpr uint32_t kFirstMapping = 0x00400000;  // nothing is ever mapped at 0
-constexpr uint64_t kUserTop = 0x7FFF8000;       // the end of the 32-bit user space
+constexpr uint64_t kUserTop = 0x7FFF8000;  // the end of the 32-bit user space
 
 class UserSpace final : public UserMemory {
 public:
     uint32_t map(uint32_t size) override {
-        uint64_t len = (static_cast<uint64_t>(size ? size : 1) + kUserPage - 1) / kUserPage * kUserPage;
+        uint64_t len =
+            (static_cast<uint64_t>(size ? size : 1) + kUserPage - 1) / kUserPage * kUserPage;
         std::unique_lock<std::shared_mutex> g(mu_);
         if (next_ + len > kUserTop) return 0;
         uint32_t addr = static_cast<uint32_t>(next_);

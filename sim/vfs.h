@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The structures behind the opaque inode, file and sequence-file handles the
 // module sees, open files, and the /proc read path they use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The restart of the switch's MIB counters: it clears every port's
 // counters and starts them again. The statistics pass and a
 // change of the switched ports both end with it, so each report covers only

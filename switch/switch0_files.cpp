@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switch0_files.h"
 
 #include "platform/kernel.h"
@@ -26,7 +27,8 @@ int switched_ports_st(zk_kobject *obj, const char *text) {
 }
 
 plat_sysfs_attr _sw_attr_port_vlans = {{"port_vlans", 0664}, port_vlans_sh, port_vlans_st};
-plat_sysfs_attr _sw_attr_switched_ports = {{"switched_ports", 0664}, switched_ports_sh,
+plat_sysfs_attr _sw_attr_switched_ports = {{"switched_ports", 0664},
+                                           switched_ports_sh,
                                            switched_ports_st};
 
 }  // namespace zorv

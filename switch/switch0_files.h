@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Handlers of the switch0 directory's VLAN files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Accesses to the switch's 32-bit register space over MDIO: every access
 // the module makes to the switch goes through these.
 #pragma once

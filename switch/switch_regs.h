@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The built-in switch's registers, block by block: each register and its
 // fields are named here once. Offsets are in the switch's 32-bit register
 // space (MDIO address 31). Per-port registers of one kind sit a port stride
@@ -11,9 +12,7 @@ namespace zorv {
 
 constexpr u32 kPortRegStride = 0x100;
 
-static constexpr u32 port_reg(u32 port0_reg, u32 port) {
-    return port0_reg + kPortRegStride * port;
-}
+static constexpr u32 port_reg(u32 port0_reg, u32 port) { return port0_reg + kPortRegStride * port; }
 
 // ---- VLAN table ----
 
@@ -95,8 +94,8 @@ static constexpr u32 mib_reg(u32 port, u32 counter) { return port_reg(kMibPort0,
 
 // Control of every port's counters.
 constexpr u32 kMibCtrl = 0x4FE0;
-constexpr u32 kMibCtrlFlush = 0;              // clears the counters and stops them
-constexpr u32 kMibCtrlEnable = 1u << 31;      // counting on
+constexpr u32 kMibCtrlFlush = 0;  // clears the counters and stops them
+constexpr u32 kMibCtrlEnable = 1u << 31;  // counting on
 constexpr u32 kMibCtrlOctetSelect = 0xFu << 4;  // octet counters on, bits 4-7
 constexpr u32 kMibCtrlActivate = kMibCtrlEnable | kMibCtrlOctetSelect;
 static_assert(kMibCtrlActivate == 0x800000F0, "MIB activation value");
@@ -104,8 +103,8 @@ static_assert(kMibCtrlActivate == 0x800000F0, "MIB activation value");
 // ---- LED controller ----
 
 // Port p owns bits 4p to 4p+3 of each register; its first LED is bit 4p.
-constexpr u32 kLedMode = 0x7d04;   // 1: driven by the PHY, 0: general-purpose output
-constexpr u32 kLedDir = 0x7d10;    // 1: output
+constexpr u32 kLedMode = 0x7d04;  // 1: driven by the PHY, 0: general-purpose output
+constexpr u32 kLedDir = 0x7d10;  // 1: output
 constexpr u32 kLedOutEn = 0x7d14;  // 1: output enabled
 constexpr u32 kLedLevel = 0x7d18;  // 1: high
 constexpr u32 kLedBitsPerPort = 4;

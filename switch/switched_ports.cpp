@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switched_ports.h"
 
 #include "core/port_table.h"

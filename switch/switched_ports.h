@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switched-port layout of switch0 and the Ethernet driver's hooks.
 #pragma once
 

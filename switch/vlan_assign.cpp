@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans store: the "reset" keyword, or an assignment
 // "PORT PVID [VID ...]" that moves a port out of switch0's VLAN onto its
 // own PVID and adds it, tagged, to further VLANs.
@@ -63,8 +64,7 @@ static void apply_assignment(const assignment &a) {
     u32 egress;
     mt7621_get_vlan_grp(kSwitch0Vid, &members, &egress, &op);
     const u32 remaining = members & ~port_bit;
-    mt7621_set_vlan_grp(kSwitch0Vid, remaining, 1, egress_to_tagged_mask(egress) & remaining,
-                        &op);
+    mt7621_set_vlan_grp(kSwitch0Vid, remaining, 1, egress_to_tagged_mask(egress) & remaining, &op);
 
     mt7621_set_port_pvid(port, a.pvid);
     mt7621_set_vlan_grp(a.pvid, port_bit | cpu_bit, 0, cpu_bit, &op);

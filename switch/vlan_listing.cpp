@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans listing: every VLAN table entry that has members, one
 // 16-character row each, below a header of the same width.
 #include "platform/kernel.h"
@@ -30,8 +31,8 @@ zk_ssize_t port_vlans_sh(zk_kobject *, char *page) {
         char marks[kListedPorts + 1];
         for (u32 p = 0; p < kListedPorts; ++p) marks[p] = port_mark(members, egress, p);
         marks[kListedPorts] = '\0';
-        len += zk_scnprintf(page + len, ZK_PAGE_SIZE - len, "%5d  %s\n", static_cast<int>(vid),
-                            marks);
+        len +=
+            zk_scnprintf(page + len, ZK_PAGE_SIZE - len, "%5d  %s\n", static_cast<int>(vid), marks);
     }
     return len;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/vlan_table.h"
 
 #include "core/poll_until.h"

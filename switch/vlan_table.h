@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN table, port PVIDs and port VLAN attributes: the
 // primitives every VLAN change goes through (the registers are in
 // switch/switch_regs.h).

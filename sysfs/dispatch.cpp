@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control tree's objects, their types, and the dispatch of every read
 // and write under the one module-wide lock.
 #include "platform/errno.h"
@@ -30,8 +31,7 @@ zk_ssize_t dispatch_show(zk_kobject *kobj, zk_attribute *attr, char *page) {
 
 // A store cannot fail visibly: whatever the handler made of the text, the
 // writer is told all of it was taken.
-zk_ssize_t dispatch_store(zk_kobject *kobj, zk_attribute *attr, const char *buf,
-                          zk_size_t count) {
+zk_ssize_t dispatch_store(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count) {
     const plat_sysfs_attr *rec = to_record(attr);
     if (rec->store == nullptr) return -ZK_EIO;
     const unsigned long flags = zk_spin_lock_irqsave(&_mod_lock);

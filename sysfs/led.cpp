@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/led and global/last_led: take the first LED of switch port
 // `led_port` away from its PHY and drive it, or hand it back. The switch's
 // LED registers are the only record of the state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/carrier, autoneg, speed, duplex and sfp_present: the port's link as
 // its PHY reports it, cached for kLinkCacheJiffies so that a burst of reads
 // costs one set of MDIO reads with interrupts off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The per-port link cache behind carrier, autoneg, speed and duplex.
 #pragma once
 

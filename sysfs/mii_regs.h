@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The PHY registers the module reads and changes: the clause-22 control,
 // status and negotiation registers, and the fibre PHY's own status and mode
 // registers.
@@ -8,13 +9,13 @@
 namespace zorv {
 namespace mii {
 
-constexpr u32 kBmcr = 0;           // control
-constexpr u32 kBmsr = 1;           // status
-constexpr u32 kAdvertise = 4;      // local advertisement
-constexpr u32 kLpa = 5;            // link partner ability
-constexpr u32 kCtrl1000 = 9;       // 1000BASE-T control
-constexpr u32 kStat1000 = 10;      // 1000BASE-T status
-constexpr u32 kFibreStatus = 17;   // fibre PHY: resolved speed, duplex, link
+constexpr u32 kBmcr = 0;  // control
+constexpr u32 kBmsr = 1;  // status
+constexpr u32 kAdvertise = 4;  // local advertisement
+constexpr u32 kLpa = 5;  // link partner ability
+constexpr u32 kCtrl1000 = 9;  // 1000BASE-T control
+constexpr u32 kStat1000 = 10;  // 1000BASE-T status
+constexpr u32 kFibreStatus = 17;  // fibre PHY: resolved speed, duplex, link
 constexpr u32 kFibreModeReg = 31;  // fibre PHY: mode
 
 // Register 0.

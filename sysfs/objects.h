@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The three kinds of object behind the control tree's directories, and the
 // attribute record every file is made from.
 //
@@ -24,7 +25,7 @@ struct intf_obj {
     u32 duplex;
     u32 poe;
     u8 sfp_present;  // written by the port monitor only
-    u8 sfp_link;     // port monitor's own state
+    u8 sfp_link;  // port monitor's own state
     u8 sfp_eeprom[kSfpEepromLen];
 };
 

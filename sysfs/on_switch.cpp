@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/on_switch: whether the port may join switch0, fixed by the board's
 // table at start-up. Reads touch no hardware.
 #include "sysfs/attributes.h"

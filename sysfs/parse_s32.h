@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The decimal number at the start of a written text, as the target's kernel
 // parses it. Its parse yields a long, which is 32 bits on the target, so
 // the result is taken as 32 bits at once: a number past that range wraps

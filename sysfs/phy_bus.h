@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Accesses to the PHYs' 16-bit registers over MDIO (addresses 0 to 30):
 // every access the module makes to a PHY goes through these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/power and eth*/change_sda: direct changes of a port's PHY control
 // register, each one read-modify-write of register 0.
 #include "sysfs/attributes.h"

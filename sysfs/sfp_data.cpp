@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth5/sfp_data: the identity of the SFP module in the cage, rendered from
 // the copy of its serial-ID memory that the port monitor publishes. No bus
 // access: an empty cage renders the all-zero copy.

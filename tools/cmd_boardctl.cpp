@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 device node and its ioctl.
 #include <cstdio>
 #include <cstring>
@@ -46,8 +47,8 @@ std::string bytes_hex(const hw::u8 *p, hw::u32 n, const std::string &indent) {
 }
 
 hw::u32 le32(const hw::u8 *p) {
-    return static_cast<hw::u32>(p[0]) | static_cast<hw::u32>(p[1]) << 8 | static_cast<hw::u32>(p[2]) << 16 |
-           static_cast<hw::u32>(p[3]) << 24;
+    return static_cast<hw::u32>(p[0]) | static_cast<hw::u32>(p[1]) << 8 |
+           static_cast<hw::u32>(p[2]) << 16 | static_cast<hw::u32>(p[3]) << 24;
 }
 
 void put_le32(hw::u8 *p, hw::u32 v) {
@@ -134,7 +135,8 @@ int ioctl(Console &c, const CommandLine &line) {
 void register_boardctl_commands(Console &c) {
     c.add({"mknod", "PATH c MAJOR MINOR", "make a character device node", mknod});
     c.add({"ioctl", "PATH CMD [--bad-record|--bad-id-buf|--bad-data-buf]",
-           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed", ioctl});
+           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed",
+           ioctl});
 }
 
 }  // namespace console

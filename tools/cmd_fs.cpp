@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // ls, tree, cat, echo: the control tree and /proc as a shell user sees them.
 #include <cerrno>
 #include <cstdio>
@@ -72,13 +73,15 @@ int ls(Console &c, const CommandLine &line) {
         }
         if (!c.sim().is_dir(path)) {
             sim::DirEntry e{given, false, 0};
-            if (long_form && lookup(c, path, e)) text += mode_string(kind_of(c, path, false), e.mode) + " ";
+            if (long_form && lookup(c, path, e))
+                text += mode_string(kind_of(c, path, false), e.mode) + " ";
             c.out(text + given + "\n");
             continue;
         }
         if (paths.size() > 1) text += (p ? "\n" : "") + given + ":\n";
         for (const sim::DirEntry &e : c.sim().ls(path)) {
-            if (long_form) text += mode_string(kind_of(c, join_path(path, e.name), e.is_dir), e.mode) + " ";
+            if (long_form)
+                text += mode_string(kind_of(c, join_path(path, e.name), e.is_dir), e.mode) + " ";
             text += e.name + "\n";
         }
         c.out(text);
@@ -158,7 +161,8 @@ int tree(Console &c, const CommandLine &line) {
     std::string given = line.words.size() == 2 ? line.words[1] : kModuleDir;
     std::string path = resolve_path(given);
     if (!c.sim().is_dir(path)) {
-        c.err("tree: " + given + (c.sim().exists(path) ? ": Not a directory" : ": No such file or directory"));
+        c.err("tree: " + given +
+              (c.sim().exists(path) ? ": Not a directory" : ": No such file or directory"));
         return 1;
     }
     std::string text = path + "\n";

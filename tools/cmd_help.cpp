@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // help, quit.
 #include <cstdio>
 
@@ -29,8 +30,10 @@ int help(Console &c, const CommandLine &line) {
         return 1;
     }
     if (line.words.size() == 1)
-        text = "Commands (quote with '...' or \"...\", separate with ';', '#' starts a comment;\n"
-               "relative paths start at /sys/module/zorv_platform):\n" + text;
+        text =
+            "Commands (quote with '...' or \"...\", separate with ';', '#' starts a comment;\n"
+            "relative paths start at /sys/module/zorv_platform):\n" +
+            text;
     c.out(text);
     return 0;
 }

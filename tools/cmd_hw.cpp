@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // trace, and the `hw` commands: the board seen from the hardware side,
 // bypassing the module. The commands themselves are the board models' own
 // command language (hw/command_shell.h), which the in-kernel board model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // load, unload, modinfo: the module loader as insmod, rmmod and modinfo show it.
 #include <cstdio>
 

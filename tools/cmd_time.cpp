@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // dmesg, sleep, tick: the kernel log and the virtual clock.
 #include "tools/console.h"
 
@@ -64,8 +65,10 @@ int tick(Console &c, const CommandLine &line) {
 }  // namespace
 
 void register_time_commands(Console &c) {
-    c.add({"dmesg", "[-c]", "the kernel log, <N> for lines logged with level N (-c: then clear it)", dmesg});
-    c.add({"sleep", "SECONDS", "let virtual time pass (the monitor thread runs its cycles)", sleep_cmd});
+    c.add({"dmesg", "[-c]", "the kernel log, <N> for lines logged with level N (-c: then clear it)",
+           dmesg});
+    c.add({"sleep", "SECONDS", "let virtual time pass (the monitor thread runs its cycles)",
+           sleep_cmd});
     c.add({"tick", "JIFFIES", "advance the virtual clock by jiffies", tick});
 }
 

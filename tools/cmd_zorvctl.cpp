@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl, the board's own command-line tool, run inside the console: the
 // same commands and output as on the board, over the simulated files.
 #include <memory>
@@ -39,7 +40,8 @@ int zorvctl_command(Console &c, const CommandLine &line) {
 }  // namespace
 
 void register_zorvctl_command(Console &c) {
-    c.add({"zorvctl", "[OPTIONS] COMMAND [ARGS]", "the board's command-line tool (zorvctl --help)", zorvctl_command});
+    c.add({"zorvctl", "[OPTIONS] COMMAND [ARGS]", "the board's command-line tool (zorvctl --help)",
+           zorvctl_command});
 }
 
 }  // namespace console

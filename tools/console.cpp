@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "tools/console.h"
 
 #include <cerrno>
@@ -61,14 +62,18 @@ public:
         memcpy(buf, bytes.data(), bytes.size() < cap ? bytes.size() : cap);
         return static_cast<long>(bytes.size());
     }
-    const char *error_text(long negative_errno) override { return std::strerror(static_cast<int>(-negative_errno)); }
+    const char *error_text(long negative_errno) override {
+        return std::strerror(static_cast<int>(-negative_errno));
+    }
 
 private:
     sim::Sim &sim_;
 };
 
 Console::Console(const sim::BoardConfig &config)
-    : sim_(new sim::Sim(config)), hw_host_(new ConsoleHost(*sim_)), hw_shell_(new hw::CommandShell(*hw_host_)) {}
+    : sim_(new sim::Sim(config)),
+      hw_host_(new ConsoleHost(*sim_)),
+      hw_shell_(new hw::CommandShell(*hw_host_)) {}
 
 Console::~Console() { sim_->set_trace(nullptr); }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board console: one simulated board, the module loaded into its kernel,
 // and a table of commands that drive it the way a user on the board would.
 #pragma once
@@ -23,7 +24,7 @@ class ConsoleHost;
 using CommandFn = std::function<int(Console &, const CommandLine &)>;
 
 struct Command {
-    std::string name;   // "cat", or "hw bus" for a hardware sub-command
+    std::string name;  // "cat", or "hw bus" for a hardware sub-command
     std::string usage;  // the arguments, for help
     std::string brief;  // one line for help
     CommandFn run;

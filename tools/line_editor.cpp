@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "tools/line_editor.h"
 
 #include <termios.h>
@@ -8,7 +9,8 @@
 namespace console {
 namespace {
 
-constexpr char kCtrlA = 0x01, kCtrlB = 0x02, kCtrlC = 0x03, kCtrlD = 0x04, kCtrlE = 0x05, kCtrlF = 0x06;
+constexpr char kCtrlA = 0x01, kCtrlB = 0x02, kCtrlC = 0x03, kCtrlD = 0x04, kCtrlE = 0x05,
+               kCtrlF = 0x06;
 constexpr char kCtrlK = 0x0B, kCtrlL = 0x0C, kCtrlN = 0x0E, kCtrlP = 0x10, kCtrlU = 0x15;
 constexpr char kBackspace = 0x08, kDelete = 0x7F, kEscape = 0x1B;
 constexpr size_t kHistoryMax = 500;
@@ -78,7 +80,7 @@ bool LineEditor::read_line(const std::string &prompt, std::string &line) {
     std::string buf;
     size_t cursor = 0;
     size_t hist = history_.size();  // history_.size() is the line being typed
-    std::string typed;              // kept while browsing the history
+    std::string typed;  // kept while browsing the history
     redraw(prompt, buf, cursor);
     bool got_line = true;
     for (;;) {
@@ -124,7 +126,11 @@ bool LineEditor::read_line(const std::string &prompt, std::string &line) {
                 int b = read_byte();
                 if (a == '[' && b >= '0' && b <= '9') {
                     int t = read_byte();
-                    if (t == '~') key = b == '1' || b == '7' ? 'H' : b == '4' || b == '8' ? 'F' : b == '3' ? 'X' : 0;
+                    if (t == '~')
+                        key = b == '1' || b == '7'   ? 'H'
+                              : b == '4' || b == '8' ? 'F'
+                              : b == '3'             ? 'X'
+                                                     : 0;
                 } else if (a == '[' || a == 'O') {
                     key = static_cast<char>(b);
                 }

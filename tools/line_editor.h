@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A small line editor for a terminal in raw mode: cursor left and right,
 // backspace and delete, home and end, history with up and down.
 #pragma once

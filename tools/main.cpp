@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorv-sim: boots a simulated board, loads the module and reads console
 // commands from the terminal, a script file or -c.
 #include <unistd.h>
@@ -121,13 +122,15 @@ int parse_options(int argc, char **argv, Options &o) {
             else if (v == "k72")
                 o.config.variant = hw::Variant::K72;
             else
-                return bad_option("unknown board '" + v + "' (k70, k71 or k72; --board-code for any code)");
+                return bad_option("unknown board '" + v +
+                                  "' (k70, k71 or k72; --board-code for any code)");
         } else if (a == "--board-code") {
             if (!need(o.config.board_code)) return bad_option("--board-code needs a text");
             if (o.config.board_code.empty()) return bad_option("--board-code needs a text");
         } else if (a == "--serial") {
             if (!need(o.config.serial)) return bad_option("--serial needs a text");
-            if (o.config.serial.size() > kSerialField) return bad_option("--serial takes at most 32 characters");
+            if (o.config.serial.size() > kSerialField)
+                return bad_option("--serial takes at most 32 characters");
         } else if (a == "--raw-serial") {
             o.config.raw_serial = true;
         } else if (a == "--mac") {
@@ -137,10 +140,12 @@ int parse_options(int argc, char **argv, Options &o) {
                 return bad_option("bad --mac '" + v + "' (six hex bytes: XX:XX:XX:XX:XX:XX)");
             std::memcpy(o.config.mac, mac, sizeof mac);
         } else if (a == "--rev") {
-            if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFF) return bad_option("--rev needs 0 to 65535");
+            if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFF)
+                return bad_option("--rev needs 0 to 65535");
             o.config.rev = static_cast<uint16_t>(n);
         } else if (a == "--kern-idx") {
-            if (!need(v) || !console::parse_u64(v, n) || n > 0xFF) return bad_option("--kern-idx needs 0 to 255");
+            if (!need(v) || !console::parse_u64(v, n) || n > 0xFF)
+                return bad_option("--kern-idx needs 0 to 255");
             o.config.kern_idx = static_cast<uint8_t>(n);
         } else if (a == "--cpu-id") {
             if (!need(v) || !console::parse_u64(v, n) || n > 0xFFFFFFFFull)
@@ -158,11 +163,13 @@ int parse_options(int argc, char **argv, Options &o) {
             size_t colon = v.find(':');
             f.what = v.substr(0, colon);
             if (colon != std::string::npos) {
-                if (f.what != "kobject-add" || !console::parse_u64(v.substr(colon + 1), n) || n == 0 || n > 1000)
+                if (f.what != "kobject-add" || !console::parse_u64(v.substr(colon + 1), n) ||
+                    n == 0 || n > 1000)
                     return bad_option("bad --fail '" + v + "'");
                 f.nth = static_cast<int>(n);
             }
-            if (f.what != "kobject-add" && f.what != "proc" && f.what != "chrdev" && f.what != "kthread")
+            if (f.what != "kobject-add" && f.what != "proc" && f.what != "chrdev" &&
+                f.what != "kthread")
                 return bad_option("bad --fail '" + v + "' (kobject-add:N, proc, chrdev, kthread)");
             o.faults.push_back(f);
         } else if (a == "-x") {

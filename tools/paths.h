@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Paths as the console takes them: absolute, or relative to the module's
 // sysfs directory, where the console starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "tools/tokenizer.h"
 
 namespace console {
@@ -18,7 +19,7 @@ TokenizeResult tokenize(const std::string &text) {
     TokenizeResult result;
     CommandLine cur;
     std::string word;
-    bool in_word = false;      // a word has started (even an empty quoted one)
+    bool in_word = false;  // a word has started (even an empty quoted one)
     bool want_target = false;  // the next word is a redirection target
     size_t cmd_start = 0;
 

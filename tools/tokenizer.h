@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Splits console input into commands the way a small shell would: words
 // separated by blanks, single and double quotes, backslash escapes, ';' and
 // newlines between commands, '#' comments and '>' / '>>' output redirection.
@@ -10,8 +11,8 @@ namespace console {
 
 struct CommandLine {
     std::vector<std::string> words;
-    std::string source;       // the command's own text, as typed (for -x)
-    bool redirect = false;    // '>' or '>>' was given
+    std::string source;  // the command's own text, as typed (for -x)
+    bool redirect = false;  // '>' or '>>' was given
     std::string redirect_to;  // its target
 };
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/board_info.h"
 
 namespace zorvctl {
 
-const char *const kBoardKeys[kBoardFields] = {"processor_id", "board_type",    "board_serial_number", "zorv_r1",
-                                              "zorv_r2",      "curr_kern_idx", "mac_addr_base"};
+const char *const kBoardKeys[kBoardFields] = {"processor_id", "board_type", "board_serial_number",
+                                              "zorv_r1",      "zorv_r2",    "curr_kern_idx",
+                                              "mac_addr_base"};
 
 namespace {
 constexpr usize kValueColumn = 21;

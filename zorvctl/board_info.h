@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board information file (/proc/octeon_info) as fields.
 #pragma once
 

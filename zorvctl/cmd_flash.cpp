@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // flash id | flash record: the flash0 device's two ioctl commands.
 #include "zorvctl/tool.h"
 
@@ -50,13 +51,16 @@ int cmd_flash(Ctx &c, int argc, const char *const *argv) {
         c.msg.add(c.opt.dev);
         if (arg.status == kStatusFailed) {
             c.msg.add(": the flash could not be read: status 1");
-            c.cause.add("the SPI controller stayed busy or the flash did not answer; see the kernel log");
+            c.cause.add(
+                "the SPI controller stayed busy or the flash did not answer; see the kernel log");
         } else {
             c.msg.add(": the driver did not answer the command: status 0x").hex(arg.status, 8);
             // Plain command numbers can collide with the kernel's own: on
             // x86 command 2 is the generic FIGETBSZ, answered before any
             // driver sees it (MIPS encodes that one differently).
-            c.cause.add("the driver never saw the command; is this the flash0 device, on the board's kernel?");
+            c.cause.add(
+                "the driver never saw the command; is this the flash0 device, on the board's "
+                "kernel?");
         }
     } while (false);
     bool sfdp = have && record && arg.data[0] == 'S' && arg.data[1] == 'F' && arg.data[2] == 'D' &&
@@ -100,7 +104,8 @@ int cmd_flash(Ctx &c, int argc, const char *const *argv) {
                 }
                 c.out.ch('\n');
             }
-            c.out.add(sfdp ? "signature: SFDP\n" : "signature: none (the record does not start with \"SFDP\")\n");
+            c.out.add(sfdp ? "signature: SFDP\n"
+                           : "signature: none (the record does not start with \"SFDP\")\n");
         }
     }
     return c.finish();

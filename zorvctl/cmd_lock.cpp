@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // lock, button, board: the ownership word (takes verified by reading it
 // back), the reset button and the board information file.
 #include "zorvctl/board_info.h"
@@ -21,7 +22,8 @@ int cmd_lock(Ctx &c, int argc, const char *const *argv) {
         const char *path = c.tree_path("switch0/lock");
         if (what == Take) {
             if (!parse_int32(argv[2], requested)) {
-                c.usage().add("'").add(argv[2]).add("' is not an owner (a 32-bit number other than 0)");
+                c.usage().add("'").add(argv[2]).add(
+                    "' is not an owner (a 32-bit number other than 0)");
                 break;
             }
             if (requested == 0) {
@@ -111,10 +113,13 @@ int cmd_board(Ctx &c, int argc, const char *const *) {
     else
         have = read_board_info(c, info);
     // JSON names and kinds of the seven fields; the numbers as numbers.
-    static const char *const kJsonKeys[kBoardFields] = {"processor_id", "board_type",   "serial",  "variant",
-                                                        "revision",     "kernel_index", "mac_base"};
-    static const char *const kLabels[kBoardFields] = {"processor id", "board type",   "serial",  "variant",
-                                                      "revision",     "kernel index", "base MAC"};
+    static const char *const kJsonKeys[kBoardFields] = {"processor_id", "board_type",
+                                                        "serial",       "variant",
+                                                        "revision",     "kernel_index",
+                                                        "mac_base"};
+    static const char *const kLabels[kBoardFields] = {"processor id", "board type", "serial",
+                                                      "variant",      "revision",   "kernel index",
+                                                      "base MAC"};
     static const bool kNumber[kBoardFields] = {false, true, false, false, true, true, false};
     if (c.opt.json) {
         Json j(c.out);

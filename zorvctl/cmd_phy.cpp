@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // led and phy: the write-only LED and power files (no read-back), and the
 // PHY mode, verified through autoneg, speed and duplex.
 #include "zorvctl/tool.h"
@@ -19,8 +20,8 @@ struct PhyMode {
     long speed;  // Mb/s
     bool full;
 };
-constexpr PhyMode kForcedModes[] = {{"10half", 10, false},   {"10full", 10, true},
-                                    {"100half", 100, false}, {"100full", 100, true},
+constexpr PhyMode kForcedModes[] = {{"10half", 10, false},     {"10full", 10, true},
+                                    {"100half", 100, false},   {"100full", 100, true},
                                     {"1000half", 1000, false}, {"1000full", 1000, true}};
 // change_sda's number: bit 0 auto-negotiation, bit 4 full duplex, speed << 8.
 constexpr unsigned long kSdaAuto = 1;
@@ -61,7 +62,10 @@ int cmd_led(Ctx &c, int argc, const char *const *argv) {
             if (next) {
                 int n = c.count_ports();
                 if (n < 0) break;
-                c.refuse().add(argv[1]).add("'s led file does nothing on this board; eth").num(n - 1);
+                c.refuse()
+                    .add(argv[1])
+                    .add("'s led file does nothing on this board; eth")
+                    .num(n - 1);
                 c.msg.add("'s drives the LED of switch port 4 (or use: zorvctl led last MODE)");
                 break;
             }
@@ -78,7 +82,12 @@ int cmd_led(Ctx &c, int argc, const char *const *argv) {
         j.key("target").str_or_null(target).key("mode").str_or_null(mode ? mode->word : nullptr);
         c.json_end(j);
     } else if (!c.failed()) {
-        c.out.add(str_eq(target, "last") ? "last_led" : target).add(str_eq(target, "last") ? " " : " led ").add(mode->word).add(": ").add(kNoReadBack).ch('\n');
+        c.out.add(str_eq(target, "last") ? "last_led" : target)
+            .add(str_eq(target, "last") ? " " : " led ")
+            .add(mode->word)
+            .add(": ")
+            .add(kNoReadBack)
+            .ch('\n');
     }
     return c.finish();
 }
@@ -100,12 +109,14 @@ int cmd_phy(Ctx &c, int argc, const char *const *argv) {
             if (!c.port_arg(argv[1], port)) break;
             have_port = true;
             power_word = argv[3];
-            if (!c.write_text(c.port_path(port, "power"), str_eq(argv[3], "on") ? "1\n" : "0\n")) break;
+            if (!c.write_text(c.port_path(port, "power"), str_eq(argv[3], "on") ? "1\n" : "0\n"))
+                break;
             c.outcome = Outcome::Written;
             break;
         }
         if (argc != 3) {
-            c.usage().add("usage: zorvctl phy PORT power on|off | zorvctl phy PORT auto|SPEEDDUPLEX");
+            c.usage().add(
+                "usage: zorvctl phy PORT power on|off | zorvctl phy PORT auto|SPEEDDUPLEX");
             break;
         }
         const PhyMode *forced = nullptr;
@@ -113,7 +124,8 @@ int cmd_phy(Ctx &c, int argc, const char *const *argv) {
             for (const PhyMode &m : kForcedModes)
                 if (str_eq(argv[2], m.word)) forced = &m;
             if (!forced) {
-                c.usage().add("'").add(argv[2]).add("' is not a PHY mode (auto, 10half, 10full, 100half, 100full, ");
+                c.usage().add("'").add(argv[2]).add(
+                    "' is not a PHY mode (auto, 10half, 10full, 100half, 100full, ");
                 c.msg.add("1000half, 1000full)");
                 break;
             }
@@ -139,13 +151,19 @@ int cmd_phy(Ctx &c, int argc, const char *const *argv) {
         if (!c.read_number(c.port_path(port, "autoneg"), autoneg)) break;
         if (!c.read_number(c.port_path(port, "speed"), speed)) break;
         if (!c.read_number(c.port_path(port, "duplex"), duplex)) break;
-        bool took = forced ? autoneg == 0 && speed == forced->speed && duplex == (forced->full ? 1 : 0)
-                           : autoneg == 1;
+        bool took = forced
+                        ? autoneg == 0 && speed == forced->speed && duplex == (forced->full ? 1 : 0)
+                        : autoneg == 1;
         if (took) {
             c.outcome = Outcome::Verified;
             break;
         }
-        c.not_applied().add(argv[1]).add(": ").add(argv[2]).add(" not applied: autoneg ").num(autoneg);
+        c.not_applied()
+            .add(argv[1])
+            .add(": ")
+            .add(argv[2])
+            .add(" not applied: autoneg ")
+            .num(autoneg);
         c.msg.add(", speed ").num(speed).add(", duplex ").num(duplex);
         c.cause.add("the PHY did not take the setting");
     } while (false);
@@ -180,7 +198,8 @@ int cmd_phy(Ctx &c, int argc, const char *const *argv) {
         if (power) {
             c.out.add(": PHY power ").add(power_word).add(": ").add(kNoReadBack).ch('\n');
         } else {
-            c.out.add(autoneg ? ": auto-negotiation on" : ": forced ").add(autoneg ? "" : mode_word);
+            c.out.add(autoneg ? ": auto-negotiation on" : ": forced ")
+                .add(autoneg ? "" : mode_word);
             c.out.add(" (autoneg ").num(autoneg).add(", speed ").num(speed).add(", duplex ");
             c.out.add(duplex ? "full" : "half").add(")\n");
         }

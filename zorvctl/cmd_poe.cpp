@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // poe PORT off|MODE: refused when poe_cap does not accept the mode,
 // verified by reading poe back.
 #include "zorvctl/board_info.h"
@@ -47,7 +48,8 @@ int cmd_poe(Ctx &c, int argc, const char *const *argv) {
         if (str_eq(argv[2], "off"))
             m = 0;
         else if (!parse_uint(argv[2], kMaxMode, m)) {
-            c.usage().add("'").add(argv[2]).add("' is not a PoE mode (off, or a number the port accepts)");
+            c.usage().add("'").add(argv[2]).add(
+                "' is not a PoE mode (off, or a number the port accepts)");
             break;
         }
         mode = static_cast<long>(m);
@@ -59,7 +61,12 @@ int cmd_poe(Ctx &c, int argc, const char *const *argv) {
             break;
         }
         if (!(static_cast<unsigned long>(cap) >> m & 1)) {
-            c.refuse().add("mode ").unum(m).add(" not accepted on ").add(argv[1]).add(" (accepts: ");
+            c.refuse()
+                .add("mode ")
+                .unum(m)
+                .add(" not accepted on ")
+                .add(argv[1])
+                .add(" (accepts: ");
             modes_words(c.msg, cap);
             c.msg.add(")");
             break;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // status and sfp: what the ports' files show, one row per port.
 #include "zorvctl/sfp_identity.h"
 #include "zorvctl/tool.h"
@@ -133,7 +134,9 @@ void render_status(Ctx &c, const Status &st) {
         char cell[40];
         Text v(cell, sizeof cell);
         port_name(v, s.port);
-        t.cell(cell, 6).cell(s.fibre ? "fibre" : "copper", 8).cell(st.switched >> s.port & 1 ? "yes" : "no", 9);
+        t.cell(cell, 6)
+            .cell(s.fibre ? "fibre" : "copper", 8)
+            .cell(st.switched >> s.port & 1 ? "yes" : "no", 9);
         t.cell(s.carrier ? "up" : "down", 6);
         v.clear();
         v.num(s.speed);

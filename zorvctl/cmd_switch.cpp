@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // switch, switch ports, vlan: switch0's switched ports and VLAN table.
 #include "zorvctl/tool.h"
 
 namespace zorvctl {
 namespace {
 
-constexpr unsigned kMaxFurtherVids = 64;   // the module applies no more
+constexpr unsigned kMaxFurtherVids = 64;  // the module applies no more
 constexpr usize kMaxAssignmentText = 255;  // the module looks at no more
 constexpr unsigned kMinUserVid = 1;
 constexpr unsigned kMaxUserVid = 4094;
@@ -24,7 +25,8 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
     const VlanRow *row = l.find(v.vid);
     c.cause.clear();
     switch (v.fault) {
-    case VlanFault::None: return;
+    case VlanFault::None:
+        return;
     case VlanFault::Empty:
     case VlanFault::Uniform:
         if (v.fault == VlanFault::Empty) {
@@ -33,9 +35,12 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
             m.add("the VLAN listing shows one entry (").add(l.rows[0].map, kSwitchPorts);
             m.add(") for every id from 0 after the ").add(what);
         }
-        c.cause.add("the switch's VLAN table does not answer; the kernel log shows 'vlan TBL timeout'");
+        c.cause.add(
+            "the switch's VLAN table does not answer; the kernel log shows 'vlan TBL timeout'");
         return;
-    case VlanFault::NoEntry: m.add("VLAN ").unum(v.vid).add(" is not listed after the ").add(what); break;
+    case VlanFault::NoEntry:
+        m.add("VLAN ").unum(v.vid).add(" is not listed after the ").add(what);
+        break;
     case VlanFault::PortMissing:
         m.add("VLAN ").unum(v.vid).add(" does not hold ");
         port_name(m, v.port);
@@ -44,20 +49,28 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
         port_name(m, v.port);
         m.add(" is not tagged in VLAN ").unum(v.vid);
         break;
-    case VlanFault::CpuNotTagged: m.add("the CPU port is not tagged in VLAN ").unum(v.vid); break;
-    case VlanFault::CpuMissing: m.add("VLAN ").unum(v.vid).add(" does not hold the CPU port"); break;
+    case VlanFault::CpuNotTagged:
+        m.add("the CPU port is not tagged in VLAN ").unum(v.vid);
+        break;
+    case VlanFault::CpuMissing:
+        m.add("VLAN ").unum(v.vid).add(" does not hold the CPU port");
+        break;
     case VlanFault::PortStays:
         m.add("VLAN ").unum(v.vid).add(" still holds ");
         port_name(m, v.port);
         break;
-    case VlanFault::UserVlanLeft: m.add("VLAN ").unum(v.vid).add(" is still listed after the reset"); break;
+    case VlanFault::UserVlanLeft:
+        m.add("VLAN ").unum(v.vid).add(" is still listed after the reset");
+        break;
     }
     if (v.fault != VlanFault::NoEntry) {
         m.add(": ");
         row_text(m, row);
     }
     if (v.fault == VlanFault::NoEntry && l.full())
-        c.cause.add("the listing is full at ").unum(kListingMaxRows).add(" VLANs and shows no more");
+        c.cause.add("the listing is full at ")
+            .unum(kListingMaxRows)
+            .add(" VLANs and shows no more");
     else
         c.cause.add("the module did not apply the ").add(what);
 }
@@ -221,7 +234,11 @@ int cmd_switch(Ctx &c, int argc, const char *const *argv) {
             c.outcome = Outcome::Verified;
             break;
         }
-        c.not_applied().add("switch0: switched_ports reads ").num(shown).add(", not ").num(requested);
+        c.not_applied()
+            .add("switch0: switched_ports reads ")
+            .num(shown)
+            .add(", not ")
+            .num(requested);
         c.cause.add("the module did not apply the mask");
     } while (false);
     if (c.opt.json) {
@@ -268,7 +285,8 @@ int cmd_vlan(Ctx &c, int argc, const char *const *argv) {
             if (!c.write_text(c.tree_path("switch0/port_vlans"), "reset")) break;
             if (!read_vlans(c)) break;
             have_vlans = true;
-            VlanVerdict v = check_reset(c.b.vlans, static_cast<unsigned>(ports), static_cast<unsigned>(switched));
+            VlanVerdict v = check_reset(c.b.vlans, static_cast<unsigned>(ports),
+                                        static_cast<unsigned>(switched));
             if (v.fault == VlanFault::None)
                 c.outcome = Outcome::Verified;
             else
@@ -280,7 +298,10 @@ int cmd_vlan(Ctx &c, int argc, const char *const *argv) {
             break;
         }
         if (argc - 3 > static_cast<int>(kMaxFurtherVids)) {
-            c.refuse().add("at most ").unum(kMaxFurtherVids).add(" further VLAN ids (the module ignores the rest)");
+            c.refuse()
+                .add("at most ")
+                .unum(kMaxFurtherVids)
+                .add(" further VLAN ids (the module ignores the rest)");
             break;
         }
         bool ok = true;
@@ -290,8 +311,14 @@ int cmd_vlan(Ctx &c, int argc, const char *const *argv) {
                 c.usage().add("'").add(argv[i]).add("' is not a VLAN id");
                 ok = false;
             } else if (v < kMinUserVid || v > kMaxUserVid) {
-                c.refuse().add("VLAN id ").add(argv[i]).add(" out of range (")
-                    .unum(kMinUserVid).add(" to ").unum(kMaxUserVid).add(")");
+                c.refuse()
+                    .add("VLAN id ")
+                    .add(argv[i])
+                    .add(" out of range (")
+                    .unum(kMinUserVid)
+                    .add(" to ")
+                    .unum(kMaxUserVid)
+                    .add(")");
                 ok = false;
             } else if (i == 2) {
                 pvid = static_cast<unsigned>(v);
@@ -308,7 +335,10 @@ int cmd_vlan(Ctx &c, int argc, const char *const *argv) {
         for (unsigned i = 0; i < nvids; ++i) t.ch(' ').unum(vids[i]);
         if (t.size() > kMaxAssignmentText) {
             // A cut text would end in a cut id: another VLAN than asked.
-            c.refuse().add("the assignment is ").unum(t.size()).add(" bytes; the module reads only the first ")
+            c.refuse()
+                .add("the assignment is ")
+                .unum(t.size())
+                .add(" bytes; the module reads only the first ")
                 .unum(kMaxAssignmentText);
             break;
         }

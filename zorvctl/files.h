@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The one interface through which zorvctl reaches the board: whole-file
 // reads, single writes and the flash0 ioctl, on paths. The board and the VMs
 // implement it with system calls, the board console over the simulated

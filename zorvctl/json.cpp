@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/json.h"
 
 namespace zorvctl {

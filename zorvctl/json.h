@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A JSON writer into Text: commas and nesting kept here, strings escaped.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl on the board and in the VMs: the real files.
 #include "zorvctl/posix_files.h"
 #include "zorvctl/tool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/posix_files.h"
 
 #include "zorvctl/sys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The back end of the board and the VMs: the real files, through system calls.
 #pragma once
 

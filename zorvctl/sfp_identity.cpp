@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/sfp_identity.h"
 
 namespace zorvctl {
 
-const char *const kSfpKeys[kSfpFields] = {"connector", "vendor", "oui", "part", "rev", "serial", "date"};
+const char *const kSfpKeys[kSfpFields] = {"connector", "vendor", "oui", "part",
+                                          "rev",       "serial", "date"};
 
 namespace {
 

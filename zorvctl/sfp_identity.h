@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP identity the fibre port's sfp_data prints, split into its fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The few system calls the POSIX back end makes. Two implementations: the
 // C library's (the host build) and raw calls with no C library at all (the
 // static board and VM builds, which must stay small).
@@ -8,7 +9,7 @@
 namespace zorvctl {
 namespace sys {
 
-long open_read(const char *path);   // fd or -errno
+long open_read(const char *path);  // fd or -errno
 long open_write(const char *path);  // an existing file only
 long read(int fd, void *buf, usize n);
 long write(int fd, const void *buf, usize n);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The system calls through the C library (host build).
 #include <errno.h>
 #include <fcntl.h>
@@ -50,7 +51,8 @@ u8 *low_memory(usize n) {
 #else
         int low = 0;
 #endif
-        void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | low, -1, 0);
+        void *p =
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | low, -1, 0);
         if (p == MAP_FAILED) return nullptr;
         page = static_cast<u8 *>(p);
     }

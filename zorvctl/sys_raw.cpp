@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The system calls with no C library: the static binary for the board
 // (mipsel, o32) and for the x86_64 VM. Also the few runtime pieces a C++
 // program without a C library needs: the entry point, mem* functions the
@@ -11,7 +12,8 @@ namespace sys {
 namespace {
 
 #if defined(__mips__)
-constexpr long kRead = 4003, kWrite = 4004, kOpen = 4005, kClose = 4006, kIoctl = 4054, kExitGroup = 4246;
+constexpr long kRead = 4003, kWrite = 4004, kOpen = 4005, kClose = 4006, kIoctl = 4054,
+               kExitGroup = 4246;
 
 long syscall3(long n, long a, long b, long c) {
     register long v0 asm("$2") = n;
@@ -22,8 +24,8 @@ long syscall3(long n, long a, long b, long c) {
     asm volatile("syscall"
                  : "+r"(v0), "=r"(a3)
                  : "r"(a0), "r"(a1), "r"(a2)
-                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                   "memory");
+                 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                   "hi", "lo", "memory");
     // o32: a3 is set on failure and v0 holds the positive errno.
     return a3 ? -v0 : v0;
 }
@@ -52,7 +54,9 @@ long retry(long n, long a, long b, long c) {
 }  // namespace
 
 long open_read(const char *path) { return retry(kOpen, reinterpret_cast<long>(path), kORdOnly, 0); }
-long open_write(const char *path) { return retry(kOpen, reinterpret_cast<long>(path), kOWrOnly, 0); }
+long open_write(const char *path) {
+    return retry(kOpen, reinterpret_cast<long>(path), kOWrOnly, 0);
+}
 long read(int fd, void *buf, usize n) {
     return retry(kRead, fd, reinterpret_cast<long>(buf), static_cast<long>(n));
 }

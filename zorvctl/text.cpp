@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/text.h"
 
 namespace zorvctl {
@@ -102,7 +103,8 @@ bool parse_uint(const char *s, unsigned long max, unsigned long &value) {
 bool parse_int32(const char *s, long &value) {
     bool negative = *s == '-';
     unsigned long v;
-    if (!parse_uint(s + (negative ? 1 : 0), negative ? 2147483648ul : 2147483647ul, v)) return false;
+    if (!parse_uint(s + (negative ? 1 : 0), negative ? 2147483648ul : 2147483647ul, v))
+        return false;
     value = negative ? -static_cast<long>(v - 1) - 1 : static_cast<long>(v);
     return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Text built into a fixed buffer (no heap, no stdio), the strict number
 // parsers for arguments and for the files' one-number texts, and errno names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/tool.h"
 
 namespace zorvctl {
@@ -55,13 +56,20 @@ constexpr Entry kCommands[] = {
 
 const char *outcome_word(Outcome o) {
     switch (o) {
-    case Outcome::Shown: return "shown";
-    case Outcome::Verified: return "verified";
-    case Outcome::Written: return "written";
-    case Outcome::Refused: return "refused";
-    case Outcome::NotApplied: return "not_applied";
-    case Outcome::Error: return "error";
-    case Outcome::Usage: return "usage";
+    case Outcome::Shown:
+        return "shown";
+    case Outcome::Verified:
+        return "verified";
+    case Outcome::Written:
+        return "written";
+    case Outcome::Refused:
+        return "refused";
+    case Outcome::NotApplied:
+        return "not_applied";
+    case Outcome::Error:
+        return "error";
+    case Outcome::Usage:
+        return "usage";
     }
     return "error";
 }
@@ -207,8 +215,10 @@ int Ctx::is_fibre(unsigned port) {
 bool Ctx::port_arg(const char *word, unsigned &port) {
     unsigned long p;
     constexpr unsigned long kMaxPortNumber = 99;  // a name, though no board has it
-    bool leading_zero = word && starts_with(word, "eth0") && word[4] != '\0';  // eth01 is no directory
-    if (!word || !starts_with(word, "eth") || leading_zero || !parse_uint(word + 3, kMaxPortNumber, p)) {
+    bool leading_zero =
+        word && starts_with(word, "eth0") && word[4] != '\0';  // eth01 is no directory
+    if (!word || !starts_with(word, "eth") || leading_zero ||
+        !parse_uint(word + 3, kMaxPortNumber, p)) {
         if (!word)
             usage().add("which port? (eth0, eth1, ...)");
         else
@@ -231,15 +241,20 @@ bool Ctx::port_arg(const char *word, unsigned &port) {
 }
 
 void Ctx::json_head(Json &j, const char *command) {
-    j.obj().key("command").str_or_null(command).key("result").str(outcome_word(outcome)).key("error");
+    j.obj()
+        .key("command")
+        .str_or_null(command)
+        .key("result")
+        .str(outcome_word(outcome))
+        .key("error");
     if (!failed()) {
         j.null();
         return;
     }
-    const char *kind = outcome == Outcome::Usage         ? "usage"
-                       : outcome == Outcome::Refused     ? "refused"
+    const char *kind = outcome == Outcome::Usage        ? "usage"
+                       : outcome == Outcome::Refused    ? "refused"
                        : outcome == Outcome::NotApplied ? "not_applied"
-                                                         : "system";
+                                                        : "system";
     j.obj().key("kind").str(kind).key("message").str(msg.c_str()).key("cause");
     if (cause.size())
         j.str(cause.c_str());
@@ -282,11 +297,14 @@ int Ctx::finish() {
     switch (outcome) {
     case Outcome::Shown:
     case Outcome::Verified:
-    case Outcome::Written: return 0;
+    case Outcome::Written:
+        return 0;
     case Outcome::NotApplied:
-    case Outcome::Error: return 1;
+    case Outcome::Error:
+        return 1;
     case Outcome::Refused:
-    case Outcome::Usage: return 2;
+    case Outcome::Usage:
+        return 2;
     }
     return 1;
 }
@@ -358,9 +376,12 @@ int run(int argc, const char *const *argv, Files &files, Output &output, Buffers
                 break;
             }
             const char *v = argv[++i];
-            if (a[2] == 'r') opt.root = v;
-            else if (a[2] == 'p') opt.proc = v;
-            else opt.dev = v;
+            if (a[2] == 'r')
+                opt.root = v;
+            else if (a[2] == 'p')
+                opt.proc = v;
+            else
+                opt.dev = v;
         } else if (a[0] == '-' && a[1] != '\0' && !(a[1] >= '0' && a[1] <= '9')) {
             // A negative number is an argument (lock take -1), not an option.
             if (!bad) bad = a;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // zorvctl's core: the options, the command table, and the context every
 // command works in (its file access, its output, and how it ended).
 #pragma once
@@ -30,7 +31,7 @@ enum class Outcome { Shown, Verified, Written, Refused, NotApplied, Error, Usage
 struct Buffers {
     char out[65536];
     char err[2048];
-    char read[4097];     // one file's text; a sysfs page at most
+    char read[4097];  // one file's text; a sysfs page at most
     char listing[4097];  // the VLAN listing, kept while other files are read
     char path[512];
     char msg[512];
@@ -65,18 +66,20 @@ public:
     bool read_text(const char *path);
     bool read_number(const char *path, long &value);
     bool write_text(const char *path, const char *text, usize len);
-    bool write_text(const char *path, const char *text) { return write_text(path, text, str_len(text)); }
+    bool write_text(const char *path, const char *text) {
+        return write_text(path, text, str_len(text));
+    }
 
-    Text &refuse();       // exit 2, nothing was written
-    Text &usage();        // exit 2
+    Text &refuse();  // exit 2, nothing was written
+    Text &usage();  // exit 2
     Text &not_applied();  // exit 1: the write went in, the file shows it did not take
     void system_error(const char *path, long negative_errno);
     void unexpected(const char *path);  // a file's text is not what the module prints
 
     // Ports: eth0 .. eth7 directories of the tree.
     int port_exists(unsigned port);  // 1, 0 (no such directory), -1 (error, ended)
-    int count_ports();               // -1 on error
-    int is_fibre(unsigned port);     // the fibre port has sfp_present; -1 on error
+    int count_ports();  // -1 on error
+    int is_fibre(unsigned port);  // the fibre port has sfp_present; -1 on error
     // A PORT argument naming a port of this board; else usage or refusal.
     bool port_arg(const char *word, unsigned &port);
 
@@ -105,7 +108,7 @@ int cmd_flash(Ctx &c, int argc, const char *const *argv);
 
 // Shared by the commands.
 void port_name(Text &t, unsigned switch_port);  // "eth2", "cpu", "port7"
-void ports_list(Text &t, unsigned mask);        // "eth1,eth2" or "none"
+void ports_list(Text &t, unsigned mask);  // "eth1,eth2" or "none"
 void json_ports(Json &j, unsigned mask);
 // The port's name, or null when the command never got as far as a port.
 void json_port(Json &j, bool have, unsigned port);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/vlan_listing.h"
 
 #include "zorvctl/text.h"
@@ -62,8 +63,8 @@ VlanFault silent_table(const VlanListing &l) {
     return VlanFault::Uniform;
 }
 
-VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid, const unsigned *vids,
-                             unsigned nvids) {
+VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid,
+                             const unsigned *vids, unsigned nvids) {
     if (VlanFault f = silent_table(l); f != VlanFault::None) return {f, pvid, port};
     const VlanRow *row = l.find(pvid);
     if (!row) return {VlanFault::NoEntry, pvid, port};

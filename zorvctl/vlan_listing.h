@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN listing (switch0/port_vlans) as rows, and what the
 // listing must show after an assignment or a reset for the change to count
 // as taken.
@@ -33,20 +34,20 @@ bool parse_vlan_listing(const char *text, usize len, VlanListing &out);
 
 enum class VlanFault {
     None,
-    Empty,          // no row at all: the table did not answer
-    Uniform,        // one entry repeated for every id from 0: the table did not answer
-    NoEntry,        // the VLAN has no row
-    PortMissing,    // the port is not a member
+    Empty,  // no row at all: the table did not answer
+    Uniform,  // one entry repeated for every id from 0: the table did not answer
+    NoEntry,  // the VLAN has no row
+    PortMissing,  // the port is not a member
     PortNotTagged,  // the port is a member, untagged, where it must be tagged
-    CpuNotTagged,   // the CPU port is not a tagged member
-    CpuMissing,     // the CPU port is not a member
-    PortStays,      // the port is still in VLAN 4094, or in the wrong switch0 role
-    UserVlanLeft,   // after a reset, a user VLAN (below 4088) is still listed
+    CpuNotTagged,  // the CPU port is not a tagged member
+    CpuMissing,  // the CPU port is not a member
+    PortStays,  // the port is still in VLAN 4094, or in the wrong switch0 role
+    UserVlanLeft,  // after a reset, a user VLAN (below 4088) is still listed
 };
 
 struct VlanVerdict {
     VlanFault fault = VlanFault::None;
-    unsigned vid = 0;   // the VLAN whose row shows the fault
+    unsigned vid = 0;  // the VLAN whose row shows the fault
     unsigned port = 0;  // the switch port it concerns
 };
 
@@ -57,8 +58,8 @@ VlanFault silent_table(const VlanListing &l);
 // "PORT PVID VID..." taken: PVID's VLAN holds the port (either tagging)
 // and the CPU port tagged, every VID holds both tagged, and the port has
 // left VLAN 4094 unless it was named again.
-VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid, const unsigned *vids,
-                             unsigned nvids);
+VlanVerdict check_assignment(const VlanListing &l, unsigned port, unsigned pvid,
+                             const unsigned *vids, unsigned nvids);
 // "reset" taken: no user VLAN, every port with the CPU port in its own
 // VLAN, and VLAN 4094 holding the CPU port and exactly the switched ports.
 VlanVerdict check_reset(const VlanListing &l, unsigned ports, unsigned switched_mask);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control commands of the in-kernel board model: the board console's
 // "hw" command language (hw/command_shell.h), the same code the console
 // runs, on a host made of this kernel's services; and the bus trace the
@@ -148,8 +149,8 @@ void zb_ctl_init(hw::Board &board) {
     board.set_observer(trace_access, nullptr);
 }
 
-extern "C" int zb_command(int argc, const char *const *argv, char *out, unsigned long out_size, char *err,
-                          unsigned long err_size) {
+extern "C" int zb_command(int argc, const char *const *argv, char *out, unsigned long out_size,
+                          char *err, unsigned long err_size) {
     hw::TextBuffer o(out, out_size);
     hw::TextBuffer e(err, err_size);
     if (argc >= 1 && same(argv[0], "trace")) return trace_command(argc, argv, o, e);

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * zorv_board.ko: the board a test kernel does not have.
  *
@@ -59,7 +60,8 @@ module_param(take_major, uint, 0444);
 MODULE_PARM_DESC(take_major, "hold this character-device major (0: none)");
 static bool take_proc;
 module_param(take_proc, bool, 0444);
-MODULE_PARM_DESC(take_proc, "hold /proc/octeon_info until the module under test next fails to load");
+MODULE_PARM_DESC(take_proc,
+		 "hold /proc/octeon_info until the module under test next fails to load");
 
 /* ---- the host drivers' services --------------------------------------------- */
 
@@ -83,8 +85,8 @@ EXPORT_SYMBOL(get_switch0_pvid);
 
 int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data);
 int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data);
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
-		  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
+		  u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
 u32 MT7621_i2c_read_byte(u32 dev_addr, u32 reg);
 int MT7621_i2c_write_byte(u32 dev_addr, u32 reg, u32 value);
 u32 zk_mmio_read32(u32 addr);
@@ -113,8 +115,8 @@ int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data)
 }
 EXPORT_SYMBOL(mii_mgr_write);
 
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1,
-		  u32 tx_frames, u32 tx_octets, u32 tx_zero0, u32 tx_zero1)
+int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
+		  u32 tx_octets, u32 tx_zero0, u32 tx_zero1)
 {
 	unsigned long flags;
 	int ret;
@@ -378,18 +380,30 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 const char *zb_error_text(long negative_errno)
 {
 	switch (-negative_errno) {
-	case ENOENT: return "No such file or directory";
-	case EACCES: return "Permission denied";
-	case EISDIR: return "Is a directory";
-	case ENOTDIR: return "Not a directory";
-	case ENAMETOOLONG: return "File name too long";
-	case ELOOP: return "Too many levels of symbolic links";
-	case EIO: return "Input/output error";
-	case ENOMEM: return "Cannot allocate memory";
-	case EINVAL: return "Invalid argument";
-	case EEXIST: return "File exists";
-	case EBUSY: return "Device or resource busy";
-	default: return "Unknown error";
+	case ENOENT:
+		return "No such file or directory";
+	case EACCES:
+		return "Permission denied";
+	case EISDIR:
+		return "Is a directory";
+	case ENOTDIR:
+		return "Not a directory";
+	case ENAMETOOLONG:
+		return "File name too long";
+	case ELOOP:
+		return "Too many levels of symbolic links";
+	case EIO:
+		return "Input/output error";
+	case ENOMEM:
+		return "Cannot allocate memory";
+	case EINVAL:
+		return "Invalid argument";
+	case EEXIST:
+		return "File exists";
+	case EBUSY:
+		return "Device or resource busy";
+	default:
+		return "Unknown error";
 	}
 }
 
@@ -478,8 +492,7 @@ static int zb_run(int argc, char **argv)
 	return zb_command(argc, (const char *const *)argv, zb_out, ZB_OUT_MAX, zb_err, ZB_ERR_MAX);
 }
 
-static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t count,
-			    loff_t *pos)
+static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t count, loff_t *pos)
 {
 	char line[ZB_CMD_MAX];
 	char *argv[ZB_MAX_WORDS];
@@ -646,7 +659,7 @@ static void zb_release_proc(void)
 
 static int __init zb_init(void)
 {
-	struct zb_config cfg = {0};
+	struct zb_config cfg = { 0 };
 	int i, ret;
 
 	if (!strcmp(variant, "k70"))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board's hardware inside a test kernel: one hw::Board, reached by the
 // module through the services the board's host drivers export, and by the
 // test scripts through the control file (board_ctl.cpp).
@@ -33,17 +34,24 @@ void zb_power_on(const zb_config *cfg) {
     board_ptr->power_on(static_cast<hw::Variant>(cfg->variant));
     board_ptr->prid = cfg->cpu_id;
     hw::BoardDataBuilder bd(zorv_bd_g);
-    bd.code(cfg->board_code).serial(cfg->serial, !cfg->raw_serial).rev(cfg->rev).kern_idx(cfg->kern_idx);
+    bd.code(cfg->board_code)
+        .serial(cfg->serial, !cfg->raw_serial)
+        .rev(cfg->rev)
+        .kern_idx(cfg->kern_idx);
     bd.mac(cfg->mac);
     (void)kMacLen;
     zb_ctl_init(*board_ptr);
 }
 
-unsigned int zb_mdio_read(unsigned int addr, unsigned int reg) { return board_ptr->mdio_read(addr, reg); }
+unsigned int zb_mdio_read(unsigned int addr, unsigned int reg) {
+    return board_ptr->mdio_read(addr, reg);
+}
 void zb_mdio_write(unsigned int addr, unsigned int reg, unsigned int value) {
     board_ptr->mdio_write(addr, reg, value);
 }
-unsigned int zb_i2c_read(unsigned int dev, unsigned int reg) { return board_ptr->i2c_read(dev, reg); }
+unsigned int zb_i2c_read(unsigned int dev, unsigned int reg) {
+    return board_ptr->i2c_read(dev, reg);
+}
 void zb_i2c_write(unsigned int dev, unsigned int reg, unsigned int value) {
     board_ptr->i2c_write(dev, reg, value);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The interface between the board model's kernel side (board_glue.c, C)
 // and its hardware side (board_model.cpp, board_ctl.cpp, C++). Plain C, so
 // both can include it.
@@ -11,14 +12,14 @@ extern "C" {
 #endif
 
 struct zb_config {
-	unsigned char variant;  // 0 k70, 1 k71, 2 k72
-	const char *board_code;
-	const char *serial;
-	int raw_serial;  // keep a field-filling serial without its NUL
-	unsigned char mac[6];
-	unsigned short rev;
-	unsigned char kern_idx;
-	unsigned int cpu_id;
+    unsigned char variant;  // 0 k70, 1 k71, 2 k72
+    const char *board_code;
+    const char *serial;
+    int raw_serial;  // keep a field-filling serial without its NUL
+    unsigned char mac[6];
+    unsigned short rev;
+    unsigned char kern_idx;
+    unsigned int cpu_id;
 };
 
 void zb_power_on(const struct zb_config *cfg);
@@ -32,8 +33,8 @@ unsigned int zb_mmio_read(unsigned int addr);
 void zb_mmio_write(unsigned int addr, unsigned int value);
 unsigned int zb_prid(void);
 int zb_eth_stats(unsigned int port, unsigned int rx_frames, unsigned int rx_octets,
-		 unsigned int rx_zero0, unsigned int rx_zero1, unsigned int tx_frames,
-		 unsigned int tx_octets, unsigned int tx_zero0, unsigned int tx_zero1);
+                 unsigned int rx_zero0, unsigned int rx_zero1, unsigned int tx_frames,
+                 unsigned int tx_octets, unsigned int tx_zero0, unsigned int tx_zero1);
 
 // One line written to the control file, split into words: the words of a
 // console "hw" command without the "hw" (the board console's command
@@ -43,7 +44,7 @@ int zb_eth_stats(unsigned int port, unsigned int rx_frames, unsigned int rx_octe
 // their size). Returns the console's exit status: 0, 1 failed, 2 bad usage,
 // 127 unknown command.
 int zb_command(int argc, const char *const *argv, char *out, unsigned long out_size, char *err,
-	       unsigned long err_size);
+               unsigned long err_size);
 
 // ---- what the control commands need from the kernel side (board_glue.c) ----
 

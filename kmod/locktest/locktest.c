@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
  * ownership word through its two exports, as a driver on the board would.
@@ -73,7 +74,7 @@ static int lt_hammer(void *data)
 	while (!kthread_should_stop()) {
 		if (ath_phy_sw_lock(id) == 0) {
 			atomic_inc(&lt_taken);
-			udelay(20);  /* hold it a while, as a driver's bus access would */
+			udelay(20); /* hold it a while, as a driver's bus access would */
 			ath_phy_sw_unlock();
 		} else {
 			atomic_inc(&lt_held);
@@ -92,8 +93,8 @@ static int lt_start_hammers(void)
 	int i;
 
 	for (i = 0; i < threads; i++) {
-		struct task_struct *t = kthread_run(lt_hammer, (void *)(long)(200 + i),
-						    "zorv_lth%d", i);
+		struct task_struct *t =
+			kthread_run(lt_hammer, (void *)(long)(200 + i), "zorv_lth%d", i);
 
 		if (IS_ERR(t)) {
 			while (i--)
@@ -125,8 +126,8 @@ static int __init lt_init(void)
 	if (strcmp(mode, "race"))
 		return -EINVAL;
 	for (i = 0; i < threads; i++) {
-		struct task_struct *t = kthread_run(lt_taker, (void *)(long)(100 + i),
-						    "zorv_lt%d", i);
+		struct task_struct *t =
+			kthread_run(lt_taker, (void *)(long)(100 + i), "zorv_lt%d", i);
 
 		if (IS_ERR(t)) {
 			/* Those already started must finish before the module can go. */
@@ -138,7 +139,7 @@ static int __init lt_init(void)
 			return PTR_ERR(t);
 		}
 	}
-	msleep(20);  /* let every taker reach its wait */
+	msleep(20); /* let every taker reach its wait */
 	atomic_set(&lt_go, 1);
 	wake_up_all(&lt_start);
 	wait_for_completion(&lt_all_done);
@@ -154,7 +155,8 @@ static void __exit lt_exit(void)
 
 		for (i = 0; i < threads; i++)
 			kthread_stop(lt_hammers[i]);
-		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d times\n",
+		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d "
+			"times\n",
 			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
 	}
 	if (release)

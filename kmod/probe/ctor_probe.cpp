@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A namespace-scope object with a dynamic initialiser: the compiler puts
 // its constructor call in .init_array, which no kernel runs. The object
 // check must refuse the module this builds into.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * Loader side of the constructor probe (never loaded: the object check
  * refuses the module).

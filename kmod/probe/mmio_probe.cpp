@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Reaches a SoC register that is none of the module's (the GPIO bank's
 // second data register). The register-address check must refuse the
 // target build of this probe.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Shared by scripts/x86-kernel-tree and scripts/mips-kernel-tree: extracts
 # the distribution's linux-source-6.1, configures it from a base target plus
 # a fragment, builds the image and what out-of-tree modules need, and keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // global/freset: the reset button on GPIO 12, active low.
 #include "core/port_table.h"
 #include "support/loaded_board.h"
@@ -34,8 +35,8 @@ TEST_F(Freset, ReadRewritesTheDirection) {
         bool held;
         const char *expect;
     } cases[] = {
-        {0x00000000, true, "1\n"},  {kButtonBit, true, "1\n"},   {0xFFFFFFFF, true, "1\n"},
-        {0xA5A5B5A5, true, "1\n"},  {0xFFFFFFFF, false, "0\n"}, {0x5A5A4A5A, false, "0\n"},
+        {0x00000000, true, "1\n"}, {kButtonBit, true, "1\n"},  {0xFFFFFFFF, true, "1\n"},
+        {0xA5A5B5A5, true, "1\n"}, {0xFFFFFFFF, false, "0\n"}, {0x5A5A4A5A, false, "0\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.direction_before << " held " << c.held);
@@ -65,7 +66,8 @@ TEST_F(Freset, PinOutOfReachReadsZero) {
         u8 max_gpio;
     } cases[] = {{12, 11}, {32, 73}, {44, 73}, {73, 73}, {74, 73}, {255, 254}};
     for (const auto &c : cases) {
-        SCOPED_TRACE("freset_gpio " + std::to_string(c.pin) + " max_gpio " + std::to_string(c.max_gpio));
+        SCOPED_TRACE("freset_gpio " + std::to_string(c.pin) + " max_gpio " +
+                     std::to_string(c.max_gpio));
         boot(Variant::K71);
         board([](hw::Board &b) { hw::press_button(b); });
         zorv::plat_attr_tbl table = zorv::plat_attr_k71;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board I/O primitives, called directly, with the board's buses watched
 // access by access.
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ TEST_F(Primitives, PinsOutsideTheFirstBankAreNotTouched) {
     const struct {
         uint32_t pin;
         bool reach;
-    } rows[] = {{0, true}, {12, true}, {31, true}, {32, false}, {39, false},
-                {73, false}, {74, false}, {255, false}};
+    } rows[] = {{0, true},   {12, true},  {31, true},  {32, false},
+                {39, false}, {73, false}, {74, false}, {255, false}};
     for (const auto &r : rows) {
         EXPECT_EQ(zorv::plat_gpio_in_reach(r.pin), r.reach) << r.pin;
         if (r.reach) continue;

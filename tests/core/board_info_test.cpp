@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc/octeon_info as a reader sees it: the seven lines byte for byte, any
 // read size and offset, and a serial number that never runs past its field.
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ struct InfoRow {
     std::string expected;
 };
 
-sim::BoardConfig make(hw::Variant v, std::string serial, uint32_t cpu, uint16_t rev,
-                      uint8_t kern, std::array<uint8_t, 6> mac, bool raw = false) {
+sim::BoardConfig make(hw::Variant v, std::string serial, uint32_t cpu, uint16_t rev, uint8_t kern,
+                      std::array<uint8_t, 6> mac, bool raw = false) {
     sim::BoardConfig c;
     c.variant = v;
     c.serial = std::move(serial);
@@ -51,8 +52,7 @@ std::vector<InfoRow> rows() {
          "zorv_r2:             65535\n"
          "curr_kern_idx:       255\n"
          "mac_addr_base:       ff:ab:00:0a:c0:01\n"},
-        {"k72_wide_prid",
-         make(hw::Variant::K72, "S", 0x12345678, 0, 0, {1, 2, 3, 4, 5, 6}),
+        {"k72_wide_prid", make(hw::Variant::K72, "S", 0x12345678, 0, 0, {1, 2, 3, 4, 5, 6}),
          "processor_id:        0x12345678\n"
          "board_type:          21001\n"
          "board_serial_number: S\n"
@@ -67,11 +67,13 @@ std::vector<InfoRow> rows() {
               true),
          "processor_id:        0x01992f\n"
          "board_type:          21001\n"
-         "board_serial_number: " + kFullSerial + "\n"
-         "zorv_r1:             1\n"
-         "zorv_r2:             3\n"
-         "curr_kern_idx:       1\n"
-         "mac_addr_base:       00:1c:7e:10:20:30\n"},
+         "board_serial_number: " +
+             kFullSerial +
+             "\n"
+             "zorv_r1:             1\n"
+             "zorv_r2:             3\n"
+             "curr_kern_idx:       1\n"
+             "mac_addr_base:       00:1c:7e:10:20:30\n"},
     };
 }
 
@@ -118,8 +120,7 @@ TEST(BoardInfoReads, AnySizeAndOffset) {
     for (const auto &c : cuts) {
         std::string piece;
         const long n = s.read(kPath, piece, c.count, c.offset);
-        const std::string want =
-            c.offset >= len ? std::string() : whole.substr(c.offset, c.count);
+        const std::string want = c.offset >= len ? std::string() : whole.substr(c.offset, c.count);
         EXPECT_EQ(n, static_cast<long>(want.size())) << "offset " << c.offset;
         EXPECT_EQ(piece, want) << "offset " << c.offset;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Which board the module believes it runs on, from the variant code of the
 // board data alone, and what it then shows of itself.
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 struct CodeRow {
     std::string code;
     hw::Variant hardware;
-    int result;     // of start-up
+    int result;  // of start-up
     int rev_major;  // -1: unknown board
     const zorv::plat_attr_tbl *table;
     int ports;
@@ -22,8 +23,10 @@ struct CodeRow {
 void PrintTo(const CodeRow &row, std::ostream *os) {
     *os << '"';
     for (char c : row.code) {
-        if (c == '\0') *os << "\\0";
-        else *os << c;
+        if (c == '\0')
+            *os << "\\0";
+        else
+            *os << c;
     }
     *os << '"';
 }
@@ -82,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         // it does not count, and a NUL inside the code cuts it short.
         CodeRow{std::string("k71\0junk", 8), hw::Variant::K71, 0, 1, &zorv::plat_attr_k71, 6},
         CodeRow{std::string("k70\0k71", 7), hw::Variant::K70, 0, 0, &zorv::plat_attr_k70, 5},
-        CodeRow{std::string("k7\0" "1", 4), hw::Variant::K71, 1, -1, nullptr, 0}),
+        CodeRow{std::string("k7\0"
+                            "1",
+                            4),
+                hw::Variant::K71, 1, -1, nullptr, 0}),
     [](const auto &info) { return "row" + std::to_string(info.index); });
 
 // The board revision reaches the identity unchanged, across its whole range.

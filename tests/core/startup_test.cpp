@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Start-up and shutdown as the kernel and the board see them: the exact
 // hardware writes before the thread exists, the objects left in the kernel,
 // the hooks, and a clean slate for the next load.
@@ -222,8 +223,8 @@ std::vector<FailureRow> failure_rows() {
     }
     rows.push_back(
         {"proc", hw::Variant::K71, [](sim::Sim &s) { s.fail_proc_create(); }, -ZK_ENODEV, ""});
-    rows.push_back({"proc", hw::Variant::K70, [](sim::Sim &s) { s.fail_proc_create(); }, -ZK_ENODEV,
-                    ""});
+    rows.push_back(
+        {"proc", hw::Variant::K70, [](sim::Sim &s) { s.fail_proc_create(); }, -ZK_ENODEV, ""});
     rows.push_back({"chrdev", hw::Variant::K71, [](sim::Sim &s) { s.take_chrdev_major(200); },
                     -ZK_EBUSY, "Fail to register char device flash0 (200)", true});
     // Failures after a failed thread creation: nothing to stop.
@@ -261,8 +262,7 @@ TEST(Startup, UnknownBoardStaysLoadedAndTouchesNothing) {
     ASSERT_EQ(s.unload(), 0);
     EXPECT_FALSE(s.leftovers().any());
     EXPECT_EQ(rec.total(), 0u);
-    for (const auto &l : s.dmesg())
-        EXPECT_EQ(l.text.find("flash0"), std::string::npos) << l.text;
+    for (const auto &l : s.dmesg()) EXPECT_EQ(l.text.find("flash0"), std::string::npos) << l.text;
 }
 
 }  // namespace

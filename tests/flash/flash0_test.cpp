@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The flash0 device: its ioctl through a device node, with the record and
 // buffers in the simulated 32-bit user memory.
 #include <atomic>
@@ -21,9 +22,9 @@ constexpr uint8_t kCanary = 0xCC;
 constexpr uint32_t kReservedPreset = 0xDEADBEEF;
 constexpr int32_t kStatusPreset = 0x5A5A5A5A;
 constexpr uint32_t kPage = 4096;
-constexpr uint32_t kIdAt = 0x100;    // id_buf within the page
+constexpr uint32_t kIdAt = 0x100;  // id_buf within the page
 constexpr uint32_t kDataAt = 0x200;  // data_buf within the page
-constexpr uint32_t kBufLen = 80;     // canaries past the 64 bytes
+constexpr uint32_t kBufLen = 80;  // canaries past the 64 bytes
 
 struct Record {
     uint32_t id_buf;
@@ -36,7 +37,10 @@ struct Record {
 // start and the two buffers full of canaries.
 class Flash0 : public Loaded {
 protected:
-    void SetUp() override { boot(Variant::K71); open_device(); }
+    void SetUp() override {
+        boot(Variant::K71);
+        open_device();
+    }
 
     void open_device() {
         ASSERT_EQ(sim().mknod("/dev/flash0", 200, 0), 0);
@@ -153,11 +157,11 @@ TEST_F(Flash0, FailedReadsReportStatusOneAndCopyNothing) {
          0},
         {"data: chip without SFDP", FLASH_CMD_GET_DATA,
          [](hw::Board &b) { b.flash.set_sfdp_supported(false); }, 0, 2},
-        {"data: erased table", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.fill_sfdp(0xFF); },
-         0, 2},
+        {"data: erased table", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.fill_sfdp(0xFF); }, 0,
+         2},
         {"data: wrong signature", FLASH_CMD_GET_DATA,
-         [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); },
-         0, 2},
+         [](hw::Board &b) { b.flash.set_sfdp(0, reinterpret_cast<const uint8_t *>("SFDQ"), 4); }, 0,
+         2},
         {"data: no chip", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.flash.set_present(false); }, 0,
          0},
         {"data: controller stuck", FLASH_CMD_GET_DATA, [](hw::Board &b) { b.spi.set_stuck(true); },
@@ -330,7 +334,8 @@ TEST_F(Flash0, ConcurrentCallsAreSerialised) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kRounds; ++i) {
-                const unsigned cmd = (i + t) % 2 ? zorv::FLASH_CMD_GET_ID : zorv::FLASH_CMD_GET_DATA;
+                const unsigned cmd =
+                    (i + t) % 2 ? zorv::FLASH_CMD_GET_ID : zorv::FLASH_CMD_GET_DATA;
                 if (sim().ioctl(fd_, cmd, pages[t]) != 0) ++bad;
                 Record r{};
                 sim().user().peek(pages[t], &r, sizeof r);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SPI controller operations at the register level: what they leave in
 // the registers, what the flash sees on the wire, and what they log.
 #include <cstring>
@@ -46,7 +47,8 @@ protected:
     // more-buffer mode off, master bit 29 on, the controller idle.
     void expect_left_idle(uint32_t pin_function_before = hw::kPinFunctionPowerOn) {
         board([&](hw::Board &b) {
-            EXPECT_EQ(b.pin_function, (pin_function_before & ~hw::kPinSpiMask) | kPinFieldGivenBack);
+            EXPECT_EQ(b.pin_function,
+                      (pin_function_before & ~hw::kPinSpiMask) | kPinFieldGivenBack);
             EXPECT_EQ(b.spi.peek(hw::kSpiMaster) & hw::kSpiMasterMoreBuf, 0u);
             EXPECT_NE(b.spi.peek(hw::kSpiMaster) & hw::kSpiMasterCsEnable, 0u);
             EXPECT_FALSE(b.spi.busy());
@@ -109,7 +111,8 @@ TEST_F(Spi, RefusedWritesSendNothing) {
         sim().dmesg_clear();
         uint8_t buf[4] = {1, 2, 3, 4};
         const uint32_t before = starts();
-        EXPECT_EQ(zorv::bbu_spic_trans(0x02, 0, buf, tx, 0, zorv::kSpiFlagWrite | zorv::kSpiFlagRead),
+        EXPECT_EQ(zorv::bbu_spic_trans(0x02, 0, buf, tx, 0,
+                                       zorv::kSpiFlagWrite | zorv::kSpiFlagRead),
                   -1);
         EXPECT_EQ(starts(), before);
         EXPECT_EQ(log(), std::vector<std::string>{"bbu_spic_trans: fixme, write of length " +
@@ -129,10 +132,10 @@ TEST_F(Spi, NullBuffer) {
         uint32_t started;
         const char *line;  // or null
     } cases[] = {
-        {"write", [] { return zorv::bbu_spic_trans(0x02, 0, nullptr, 8, 0, zorv::kSpiFlagWrite); }, -1,
-         0, "bbu_spic_trans: write null buf"},
-        {"read", [] { return zorv::bbu_spic_trans(0x9F, 0, nullptr, 1, 3, zorv::kSpiFlagRead); }, -1,
-         1, "bbu_spic_trans: read null buf"},
+        {"write", [] { return zorv::bbu_spic_trans(0x02, 0, nullptr, 8, 0, zorv::kSpiFlagWrite); },
+         -1, 0, "bbu_spic_trans: write null buf"},
+        {"read", [] { return zorv::bbu_spic_trans(0x9F, 0, nullptr, 1, 3, zorv::kSpiFlagRead); },
+         -1, 1, "bbu_spic_trans: read null buf"},
         {"no data", [] { return zorv::bbu_spic_trans(0x06, 0, nullptr, 1, 0, 0); }, 0, 1, nullptr},
         {"more-buffer read", [] { return zorv::bbu_mb_spic_trans(0x5A, 0, nullptr, 8); }, -1, 1,
          "bbu_mb_spic_trans: read null buf"},
@@ -174,7 +177,8 @@ TEST_F(Spi, ReadLengths) {
         std::vector<uint8_t> wire{0x9F};
         wire.resize(1 + c.rx, 0x00);
         EXPECT_EQ(mosi(), wire);
-        if (c.result == 0) EXPECT_TRUE(log().empty());
+        if (c.result == 0)
+            EXPECT_TRUE(log().empty());
         else
             EXPECT_EQ(log(), std::vector<std::string>{"bbu_spic_trans: fixme, read of length " +
                                                       std::to_string(c.rx)});
@@ -269,12 +273,18 @@ TEST_F(Spi, WriteSequences) {
         for (const auto &a : seen) {
             if (a.bus != hw::BusKind::Mmio || !a.write) continue;
             const char *name = "?";
-            if (a.reg == hw::kPinFunctionAddr) name = "pin";
-            else if (a.reg == hw::kSpiBase + hw::kSpiTrans) name = "trans";
-            else if (a.reg == hw::kSpiBase + hw::kSpiOpcode) name = "opcode";
-            else if (a.reg == hw::kSpiBase + hw::kSpiData0) name = "data0";
-            else if (a.reg == hw::kSpiBase + hw::kSpiMaster) name = "master";
-            else if (a.reg == hw::kSpiBase + hw::kSpiMoreBuf) name = "mb";
+            if (a.reg == hw::kPinFunctionAddr)
+                name = "pin";
+            else if (a.reg == hw::kSpiBase + hw::kSpiTrans)
+                name = "trans";
+            else if (a.reg == hw::kSpiBase + hw::kSpiOpcode)
+                name = "opcode";
+            else if (a.reg == hw::kSpiBase + hw::kSpiData0)
+                name = "data0";
+            else if (a.reg == hw::kSpiBase + hw::kSpiMaster)
+                name = "master";
+            else if (a.reg == hw::kSpiBase + hw::kSpiMoreBuf)
+                name = "mb";
             char buf[40];
             std::snprintf(buf, sizeof buf, "%s=%08x", name, a.value);
             out.push_back(buf);
@@ -304,18 +314,16 @@ TEST_F(Spi, WriteSequences) {
              uint8_t d[4] = {0x11, 0x22, 0x33, 0x44};
              return zorv::bbu_spic_trans(0x02, 0x01ABCDEF, d, 8, 0, zorv::kSpiFlagWrite);
          },
-         {"master=20000100", "pin=00c01234", "trans=01a000ff", "opcode=abcdef00",
-          "opcode=abcdef02", "data0=00000000", "data0=44000000", "data0=44330000",
-          "data0=44332200", "data0=44332211", "trans=01a00000", "trans=01a00000",
-          "trans=01a00008", "trans=01a00108", "pin=00c21234"}},
+         {"master=20000100", "pin=00c01234", "trans=01a000ff", "opcode=abcdef00", "opcode=abcdef02",
+          "data0=00000000", "data0=44000000", "data0=44330000", "data0=44332200", "data0=44332211",
+          "trans=01a00000", "trans=01a00000", "trans=01a00008", "trans=01a00108", "pin=00c21234"}},
         {"read of 3",
          [] {
              uint8_t id[3];
              return zorv::bbu_spic_trans(0x9F, 0, id, 1, 3, zorv::kSpiFlagRead);
          },
-         {"master=20000100", "pin=00c01234", "opcode=00000000", "opcode=0000009f",
-          "trans=5aa00000", "trans=5aa00030", "trans=5aa00031", "trans=5aa00131",
-          "pin=00c21234"}},
+         {"master=20000100", "pin=00c01234", "opcode=00000000", "opcode=0000009f", "trans=5aa00000",
+          "trans=5aa00030", "trans=5aa00031", "trans=5aa00131", "pin=00c21234"}},
         {"more-buffer read of 8",
          [] {
              uint8_t d[8];
@@ -345,22 +353,26 @@ TEST_F(Spi, StuckControllerFailsEachWait) {
         int result;
         int fails;
     } cases[] = {
-        {"read", [] {
+        {"read",
+         [] {
              uint8_t id[3];
              return zorv::bbu_spic_trans(0x9F, 0, id, 1, 3, zorv::kSpiFlagRead);
          },
          0, 2},
-        {"write", [] {
+        {"write",
+         [] {
              uint8_t d[4] = {};
              return zorv::bbu_spic_trans(0x02, 0, d, 8, 0, zorv::kSpiFlagWrite);
          },
          0, 2},
-        {"more-buffer read", [] {
+        {"more-buffer read",
+         [] {
              uint8_t d[32];
              return zorv::bbu_mb_spic_trans(0x5A, 0, d, 32);
          },
          0, 2},
-        {"refused write", [] {
+        {"refused write",
+         [] {
              uint8_t d[4] = {};
              return zorv::bbu_spic_trans(0x02, 0, d, 4, 0, zorv::kSpiFlagWrite);
          },

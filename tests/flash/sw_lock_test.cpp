@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The ownership word through both of its doors: the exported functions
 // other modules call and switch0/lock.
 #include <gtest/gtest.h>
@@ -151,7 +152,8 @@ TEST(SwLockRace, FileWritersAndExportedTakersAgree) {
 
         const std::string held = s.cat(kLock);
         const int32_t owner = std::stoi(held);
-        ASSERT_TRUE((owner >= 1000 && owner < 1000 + kEach) || (owner >= 2000 && owner < 2000 + kEach))
+        ASSERT_TRUE((owner >= 1000 && owner < 1000 + kEach) ||
+                    (owner >= 2000 && owner < 2000 + kEach))
             << held;
         int exported_winners = 0;
         for (int t = 0; t < kEach; ++t) {

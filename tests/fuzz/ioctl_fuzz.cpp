@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary commands and addresses to the flash0 ioctl.
 //
 // One simulated board, module loaded once, a node for the device and two
@@ -41,10 +42,14 @@ uint32_t le32(const uint8_t *p) {
 uint32_t place(uint8_t how, uint32_t raw) {
     const uint32_t page = g_pages[how & 1];
     switch ((how >> 1) % 4) {
-    case 0: return raw;
-    case 1: return page + raw % kPage;
-    case 2: return page + kPage - 1 - raw % 80;  // runs off the end
-    default: return raw % 32;                    // around 0
+    case 0:
+        return raw;
+    case 1:
+        return page + raw % kPage;
+    case 2:
+        return page + kPage - 1 - raw % 80;  // runs off the end
+    default:
+        return raw % 32;  // around 0
     }
 }
 
@@ -58,11 +63,14 @@ std::vector<uint8_t> snapshot() {
 // Offset into the snapshot of a user address, or -1 outside the pages.
 long where(uint64_t addr) {
     for (int i = 0; i < 2; ++i)
-        if (addr >= g_pages[i] && addr < uint64_t(g_pages[i]) + kPage) return i * kPage + (addr - g_pages[i]);
+        if (addr >= g_pages[i] && addr < uint64_t(g_pages[i]) + kPage)
+            return i * kPage + (addr - g_pages[i]);
     return -1;
 }
 
-bool within(uint64_t addr, uint64_t start, uint32_t len) { return addr >= start && addr < start + len; }
+bool within(uint64_t addr, uint64_t start, uint32_t len) {
+    return addr >= start && addr < start + len;
+}
 
 }  // namespace
 
@@ -107,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!known) std::abort();
             const uint64_t addr = uint64_t(g_pages[i / kPage]) + i % kPage;
             const bool status = within(addr, uint64_t(arg) + kStatusAt, 4);
-            const bool buffer = cmd == 1 ? within(addr, id_buf, kIdLen) : within(addr, data_buf, kDataLen);
+            const bool buffer =
+                cmd == 1 ? within(addr, id_buf, kIdLen) : within(addr, data_buf, kDataLen);
             if (!status && !buffer) std::abort();
         }
         // `reserved` is never written (unless a buffer overlaps it).

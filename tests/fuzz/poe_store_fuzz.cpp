@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary text to the PoE files of every port and checks what the
 // board then drives.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary bytes to the control tree's writable files.
 //
 // One simulated board, module loaded once. An input is a chain of records:
@@ -18,20 +19,9 @@
 namespace {
 
 const char *const kFiles[] = {
-    "switch0/lock",
-    "eth0/power",
-    "eth4/power",
-    "eth5/power",
-    "eth0/change_sda",
-    "eth3/change_sda",
-    "eth5/change_sda",
-    "eth0/led",
-    "eth4/led",
-    "eth5/led",
-    "global/last_led",
-    "eth0/poe",
-    "eth4/poe",
-    "eth5/poe",
+    "switch0/lock",    "eth0/power",      "eth4/power", "eth5/power", "eth0/change_sda",
+    "eth3/change_sda", "eth5/change_sda", "eth0/led",   "eth4/led",   "eth5/led",
+    "global/last_led", "eth0/poe",        "eth4/poe",   "eth5/poe",
 };
 
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);

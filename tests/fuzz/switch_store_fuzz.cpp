@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary bytes to switch0's VLAN files, texts of any length up to
 // well past the 255 bytes an assignment looks at.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Counting, modeled durations, the per-register tally and the observer.
 #include <gtest/gtest.h>
 
@@ -113,9 +114,9 @@ TEST(Observer, SeesEveryAccessInOrderWithTheValueMovedAfterItTookEffect) {
         hw::u32 dev, reg, value;
     };
     const Expect expect[] = {
-        {BusKind::I2c, true, 0x25, 2, 0x1F},         {BusKind::Mdio, true, 31, 0x3500, 0x8000},
-        {BusKind::I2c, false, 0x25, 2, 0x1F},        {BusKind::Mdio, false, 31, 0x3500, 0x8000},
-        {BusKind::Mmio, true, 0, 0xBE000060, 0},     {BusKind::Mdio, false, 12, 1, 0xFFFF},
+        {BusKind::I2c, true, 0x25, 2, 0x1F},     {BusKind::Mdio, true, 31, 0x3500, 0x8000},
+        {BusKind::I2c, false, 0x25, 2, 0x1F},    {BusKind::Mdio, false, 31, 0x3500, 0x8000},
+        {BusKind::Mmio, true, 0, 0xBE000060, 0}, {BusKind::Mdio, false, 12, 1, 0xFFFF},
     };
     EXPECT_EQ(latch, 0x1Fu);
     EXPECT_EQ(mac, 0x8000u);

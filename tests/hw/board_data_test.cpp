@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The board-data record as the board-support code lays it out.
 #include <gtest/gtest.h>
 
@@ -19,7 +20,12 @@ struct Record {
 TEST(BoardData, FieldsLandAtTheirOffsetsAndEverythingElseIsZero) {
     Record r;
     const hw::u8 mac[6] = {0x00, 0x1c, 0x7e, 0x10, 0x20, 0x30};
-    hw::BoardDataBuilder(r.bytes).code("k71").serial("ZV71A0001234").mac(mac).rev(0x1234).kern_idx(2);
+    hw::BoardDataBuilder(r.bytes)
+        .code("k71")
+        .serial("ZV71A0001234")
+        .mac(mac)
+        .rev(0x1234)
+        .kern_idx(2);
 
     EXPECT_EQ(0, std::memcmp(r.bytes + 2, mac, 6));
     hw::u16 rev;
@@ -29,8 +35,8 @@ TEST(BoardData, FieldsLandAtTheirOffsetsAndEverythingElseIsZero) {
     EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 42), "k71");
     EXPECT_EQ(r.bytes[128], 2);
     for (size_t i = 0; i < 256; ++i) {
-        const bool field = (i >= 2 && i < 10) || (i >= 10 && i < 10 + 12) ||
-                           (i >= 42 && i < 45) || i == 128;
+        const bool field =
+            (i >= 2 && i < 10) || (i >= 10 && i < 10 + 12) || (i >= 42 && i < 45) || i == 128;
         if (!field) {
             EXPECT_EQ(r.bytes[i], 0) << i;
         }
@@ -50,15 +56,18 @@ TEST(BoardData, TextsNeverSpillIntoTheNextField) {
     const Case cases[] = {
         {"terminated serial cut to 31", s40, true, "k70", std::string(31, 'S') + '\0', "k70"},
         {"raw serial fills the field", s40, false, "k70", std::string(32, 'S'), "k70"},
-        {"raw short serial is padded", "AB", false, "k72", std::string("AB") + std::string(30, '\0'),
-         "k72"},
+        {"raw short serial is padded", "AB", false, "k72",
+         std::string("AB") + std::string(30, '\0'), "k72"},
         {"long code cut to 85", "X", true, c100, std::string("X") + std::string(31, '\0'),
          std::string(85, 'c') + '\0'},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Record r;
-        hw::BoardDataBuilder(r.bytes).kern_idx(9).serial(c.serial.c_str(), c.terminated).code(c.code.c_str());
+        hw::BoardDataBuilder(r.bytes)
+            .kern_idx(9)
+            .serial(c.serial.c_str(), c.terminated)
+            .code(c.code.c_str());
         EXPECT_EQ(r.text(10, 32), c.serial_field);
         EXPECT_EQ(r.text(42, c.code_start.size()), c.code_start);
         EXPECT_EQ(r.bytes[128], 9) << "the kernel index was overwritten";

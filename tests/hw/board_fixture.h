@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A powered board on the heap: the models hold several hundred KiB of
 // register storage. support/bus_recorder.h records what it shows its
 // observer.

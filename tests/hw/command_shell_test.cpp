@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The hw command language on a bare board: the formatter it writes with,
 // what it counts as the module's accesses, and how it reports failures
 // through its host.
@@ -54,9 +55,15 @@ TEST(TextBuffer, FormatsAsTheConsolesPrintfDid) {
         unsigned long long ns;
         const char *text;
     } cases[] = {
-        {0, "0 ns"},          {999, "999 ns"},          {1000, "1.000 us"},
-        {153600, "153.600 us"}, {999999, "999.999 us"},  {1000000, "1.000 ms"},
-        {39380000, "39.380 ms"}, {1578999999, "1.578 s"}, {1234567890123ull, "1234.567 s"},
+        {0, "0 ns"},
+        {999, "999 ns"},
+        {1000, "1.000 us"},
+        {153600, "153.600 us"},
+        {999999, "999.999 us"},
+        {1000000, "1.000 ms"},
+        {39380000, "39.380 ms"},
+        {1578999999, "1.578 s"},
+        {1234567890123ull, "1234.567 s"},
     };
     for (const Case &c : cases) {
         char buf[64];
@@ -66,7 +73,13 @@ TEST(TextBuffer, FormatsAsTheConsolesPrintfDid) {
     }
     char buf[128];
     hw::TextBuffer t(buf, sizeof buf);
-    t.dec(16417, 8).put('|').dec(18446744073709551615ull).put('|').hex(0x2, 4).put('|').hex(0x12345, 2);
+    t.dec(16417, 8)
+        .put('|')
+        .dec(18446744073709551615ull)
+        .put('|')
+        .hex(0x2, 4)
+        .put('|')
+        .hex(0x12345, 2);
     t.put('|').sdec(-1).put('|').byte(0x0a);
     EXPECT_STREQ(t.text(), "16417   |18446744073709551615|0x0002|0x12345|-1|0a");
 }
@@ -91,7 +104,8 @@ TEST_F(CommandShellTest, BusCountsLeaveOutTheCommandsOwnAccesses) {
     board->i2c_write(0x25, 2, 0);
     Answer a = run({"bus"});
     EXPECT_EQ(a.out.substr(0, a.out.find("mmio")),
-              "bus   reads    writes   bus time\nmdio  0        0        0 ns\ni2c   0        1        290.000 us\n");
+              "bus   reads    writes   bus time\nmdio  0        0        0 ns\ni2c   0        1    "
+              "    290.000 us\n");
 }
 
 TEST_F(CommandShellTest, StatusesAndErrorsAsTheConsoleGivesThem) {
@@ -108,8 +122,10 @@ TEST_F(CommandShellTest, StatusesAndErrorsAsTheConsoleGivesThem) {
         {{"mmio", "0xbe000602"}, 1, "hw mmio: address 0xbe000602 is not word-aligned\n"},
         {{"hooks", "x"}, 2, "usage: hw hooks\n"},
         {{"partner", "eth6"}, 1, "hw partner: eth6: no such port on this board\n"},
-        {{"partner", "eth1", "100full,,"}, 1,
-         "hw partner: unknown mode '' (10half 10full 100half 100full 1000half 1000full, all, none)\n"},
+        {{"partner", "eth1", "100full,,"},
+         1,
+         "hw partner: unknown mode '' (10half 10full 100half 100full 1000half 1000full, all, "
+         "none)\n"},
         {{"sfp", "insert", "eth5", "oui=1-2-3"}, 1, "hw sfp insert: bad oui '1-2-3' (XX-XX-XX)\n"},
         {{"sfp", "insert", "eth5", "eeprom=x"}, 1, "hw sfp insert: x: not available here\n"},
         {{"netdev", "eth9", "up"}, 1, "hw netdev: eth9: not available here\n"},
@@ -143,7 +159,9 @@ unsigned sum(const hw::u8 *m, int from, int to) {
     return s & 0xFF;
 }
 
-std::string text_at(const hw::u8 *m, int at, int len) { return std::string(reinterpret_cast<const char *>(m) + at, len); }
+std::string text_at(const hw::u8 *m, int at, int len) {
+    return std::string(reinterpret_cast<const char *>(m) + at, len);
+}
 
 TEST_F(CommandShellTest, AModuleWithoutIdentityIsTheStockOneWithValidChecksums) {
     ASSERT_EQ(run({"sfp", "insert", "eth5"}).status, 0);

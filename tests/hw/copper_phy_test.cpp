@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The copper PHY model and its link partner on their own. The module's tests
 // rely on it behaving like the chip.
 #include <gtest/gtest.h>
@@ -24,15 +25,23 @@ struct CopperLink {
 
 const CopperLink kCopperLinks[] = {
     {"an_unplugged", kBmcrDefault, kAdvDefault, kCtrl1000Default, 0, false, false, 0, false},
-    {"an_best_common", kBmcrDefault, kAdvDefault, kCtrl1000Default, kAbilityAll, true, true, 1000, true},
-    {"an_no_common", kBmcrDefault, kAdv100Full | kAdvSelector8023, 0, kAbility10Half, false, false, 0, false},
-    {"an_100_half_common", kBmcrDefault, kAdvDefault, kCtrl1000Full, kAbility1000Half | kAbility100Half, true, true, 100, false},
-    {"an_powered_down", kBmcrDefault | kBmcrPowerDown, kAdvDefault, kCtrl1000Default, kAbilityAll, false, false, 0, false},
-    {"forced_100_full_match", kBmcrSpeedLsb | kBmcrFullDuplex, kAdvDefault, 0, kAbility100Full, true, false, 100, true},
-    {"forced_100_full_partner_half", kBmcrSpeedLsb | kBmcrFullDuplex, kAdvDefault, 0, kAbility100Half, false, false, 0, false},
+    {"an_best_common", kBmcrDefault, kAdvDefault, kCtrl1000Default, kAbilityAll, true, true, 1000,
+     true},
+    {"an_no_common", kBmcrDefault, kAdv100Full | kAdvSelector8023, 0, kAbility10Half, false, false,
+     0, false},
+    {"an_100_half_common", kBmcrDefault, kAdvDefault, kCtrl1000Full,
+     kAbility1000Half | kAbility100Half, true, true, 100, false},
+    {"an_powered_down", kBmcrDefault | kBmcrPowerDown, kAdvDefault, kCtrl1000Default, kAbilityAll,
+     false, false, 0, false},
+    {"forced_100_full_match", kBmcrSpeedLsb | kBmcrFullDuplex, kAdvDefault, 0, kAbility100Full,
+     true, false, 100, true},
+    {"forced_100_full_partner_half", kBmcrSpeedLsb | kBmcrFullDuplex, kAdvDefault, 0,
+     kAbility100Half, false, false, 0, false},
     {"forced_10_half", 0, kAdvDefault, 0, kAbility10Half | kAbility100Full, true, false, 10, false},
-    {"forced_reserved_speed", kBmcrSpeedLsb | kBmcrSpeedMsb, kAdvDefault, 0, kAbilityAll, false, false, 0, false},
-    {"forced_powered_down", kBmcrSpeedMsb | kBmcrFullDuplex | kBmcrPowerDown, kAdvDefault, 0, kAbilityAll, false, false, 0, false},
+    {"forced_reserved_speed", kBmcrSpeedLsb | kBmcrSpeedMsb, kAdvDefault, 0, kAbilityAll, false,
+     false, 0, false},
+    {"forced_powered_down", kBmcrSpeedMsb | kBmcrFullDuplex | kBmcrPowerDown, kAdvDefault, 0,
+     kAbilityAll, false, false, 0, false},
 };
 
 void PrintTo(const CopperLink &c, std::ostream *os) { *os << c.name; }

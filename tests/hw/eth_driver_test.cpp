@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The Ethernet driver's statistics sink.
 #include <gtest/gtest.h>
 

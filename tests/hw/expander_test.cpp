@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The I/O expander's register semantics, seen through the I2C bus.
 #include <gtest/gtest.h>
 
@@ -34,21 +35,21 @@ TEST(Expander, InputBitFollowsDirectionPolarityAndLevel) {
         bool reads;
     };
     const Case cases[] = {
-        {true, false, false, true, true},    // input, high
-        {true, false, true, false, false},   // input, low: the latch plays no part
-        {true, true, false, true, false},    // inverted input
+        {true, false, false, true, true},  // input, high
+        {true, false, true, false, false},  // input, low: the latch plays no part
+        {true, true, false, true, false},  // inverted input
         {true, true, true, false, true},
-        {false, false, true, false, true},   // output reads its latch, not the pin level
+        {false, false, true, false, true},  // output reads its latch, not the pin level
         {false, false, false, true, false},
-        {false, true, true, true, true},     // polarity applies to inputs only
+        {false, true, true, true, true},  // polarity applies to inputs only
         {false, true, false, false, false},
     };
     for (hw::u32 line : {3u, 13u}) {  // one line of each port
         const hw::u32 port = line / 8, bit = line % 8;
         for (const auto &c : cases) {
-            SCOPED_TRACE(::testing::Message() << "line " << line << " input " << c.input << " inv "
-                                              << c.inverted << " latch " << c.latch << " level "
-                                              << c.level);
+            SCOPED_TRACE(::testing::Message()
+                         << "line " << line << " input " << c.input << " inv " << c.inverted
+                         << " latch " << c.latch << " level " << c.level);
             auto b = powered(Variant::K71);
             b->i2c_write(kExp, 2 + port, c.latch ? 0xFF : 0x00);
             b->i2c_write(kExp, 4 + port, c.inverted ? (1u << bit) : 0);

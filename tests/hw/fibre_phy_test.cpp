@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The fibre PHY model behind the SFP cage: when it sees a link and what its
 // status register then reports.
 #include <gtest/gtest.h>

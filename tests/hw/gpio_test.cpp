@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SoC GPIO bank through its two registers.
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@ TEST(Gpio, DataBitIsTheDrivenLevelForOutputsAndTheExternalLevelForInputs) {
         bool reads;
     };
     const Case cases[] = {
-        {false, false, true, true}, {false, true, false, false},  // input: the outside wins
-        {true, true, false, true},  {true, false, true, false},   // output: the latch wins
+        {false, false, true, true},
+        {false, true, false, false},  // input: the outside wins
+        {true, true, false, true},
+        {true, false, true, false},  // output: the latch wins
     };
     for (hw::u32 pin : {0u, 12u, 31u}) {
         for (const auto &c : cases) {

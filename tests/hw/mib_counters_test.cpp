@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's MIB counter model: traffic, wrapping and the control
 // register.
 #include <gtest/gtest.h>
@@ -8,14 +9,18 @@ namespace {
 
 using namespace hw;
 
-u32 reg(const MibCounters &m, u32 port, u32 off) { return m.read(kMibBase + kMibPortStride * port + off); }
+u32 reg(const MibCounters &m, u32 port, u32 off) {
+    return m.read(kMibBase + kMibPortStride * port + off);
+}
 
 TEST(MibModel, TrafficSpreadsOverTheFrameCountersAndSums) {
     MibCounters m;
     m.power_on();
     m.add_traffic(3, 1000, 0x1'0000'0040ull, 160, 9000);
-    const u32 rx = reg(m, 3, kMibRxUnicast) + reg(m, 3, kMibRxMulticast) + reg(m, 3, kMibRxBroadcast);
-    const u32 tx = reg(m, 3, kMibTxUnicast) + reg(m, 3, kMibTxMulticast) + reg(m, 3, kMibTxBroadcast);
+    const u32 rx =
+        reg(m, 3, kMibRxUnicast) + reg(m, 3, kMibRxMulticast) + reg(m, 3, kMibRxBroadcast);
+    const u32 tx =
+        reg(m, 3, kMibTxUnicast) + reg(m, 3, kMibTxMulticast) + reg(m, 3, kMibTxBroadcast);
     EXPECT_EQ(rx, 1000u);
     EXPECT_EQ(tx, 160u);
     EXPECT_NE(reg(m, 3, kMibRxMulticast), 0u);

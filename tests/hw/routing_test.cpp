@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Which device answers which address on each bus, per board variant.
 #include <gtest/gtest.h>
 
@@ -90,10 +91,10 @@ TEST(SwitchPowerOn, PlainRegistersStartWithTheirDocumentedValues) {
     const Case cases[] = {
         {0x2010, 0x81000000}, {0x2610, 0x81000000},  // port VLAN control, ports 0 and 6
         {0x2014, 0x00010001}, {0x2614, 0x00010001},  // PVID
-        {0x3500, 0x00056300},                         // port 5 MAC control
+        {0x3500, 0x00056300},  // port 5 MAC control
         {0x7D04, 0x01111111}, {0x7D10, 0x02222222},
         {0x7D14, 0x02222222}, {0x7D18, 0x02222222},  // LED mode, direction, enable, level
-        {0x1234, 0},                                  // anything else
+        {0x1234, 0},  // anything else
     };
     auto b = powered(Variant::K70);
     for (const auto &c : cases) {
@@ -176,7 +177,7 @@ TEST(I2cRouting, ExpanderTakesOnlyTheLowByteOfAValue) {
 TEST(MmioRouting, GpioRegistersReachTheBank) {
     auto b = powered(Variant::K70);
     b->mmio_write(0xBE000600, 1u << 0);  // pin 0 an output
-    b->mmio_write(0xBE000620, 0);        // driving low
+    b->mmio_write(0xBE000620, 0);  // driving low
     EXPECT_TRUE(b->gpio.is_output(0));
     EXPECT_FALSE(b->gpio.pin_level(0));
     EXPECT_EQ(b->mmio_read(0xBE000600), 1u);

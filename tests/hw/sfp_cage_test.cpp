@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP cage model: the module memory its builder lays out and the images
 // it takes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SPI controller and its flash on the board, driven through the
 // controller's registers: what reaches the chip and when the answer lands.
 #include <gtest/gtest.h>
@@ -34,8 +35,7 @@ TEST(SpiModel, FlashHearsOnlyThroughTakenPinsAndChipSelect) {
         b->mmio_write(hw::kSpiBase + hw::kSpiOpcode, 0x9F);
         b->mmio_write(hw::kSpiBase + hw::kSpiTrans, (3u << 4) | 1u);
         b->mmio_write(hw::kSpiBase + hw::kSpiTrans, hw::kSpiTransStart | (3u << 4) | 1u);
-        while (b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy) {
-        }
+        while (b->mmio_read(hw::kSpiBase + hw::kSpiTrans) & hw::kSpiTransBusy) {}
         EXPECT_EQ(b->flash.transactions(), c.heard ? 1u : 0u);
         EXPECT_EQ(b->mmio_read(hw::kSpiBase + hw::kSpiData0), c.heard ? 0x00332211u : 0x00FFFFFFu);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The VLAN table engine model on its own: the behaviour the module's tests
 // and the fuzz target lean on when they judge the module.
 #include <gtest/gtest.h>
@@ -56,12 +57,12 @@ TEST_F(VlanEngine, CommandsOutsideTheFieldsAreCounted) {
         uint32_t command;
         uint64_t malformed;
     } const cases[] = {
-        {0x80000FFF, 0},            // read of 4095
-        {0x80001000, 0},            // write of 0
+        {0x80000FFF, 0},  // read of 4095
+        {0x80001000, 0},  // write of 0
         {0x80000000 + 0x10000, 1},  // an id that ran past bits 0-15
-        {0x8000F123, 1},            // function 15
-        {0x80002000, 1},            // an unknown function
-        {0x00010000, 0},            // no start bit: no command
+        {0x8000F123, 1},  // function 15
+        {0x80002000, 1},  // an unknown function
+        {0x00010000, 0},  // no start bit: no command
     };
     for (const auto &c : cases) {
         t.clear_stats();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The monitor thread cycling while many threads read the port files, write
 // power, and modules come and go. Meant for the thread-sanitizer build too:
 // the monitor publishes a module's copy under the tree lock, so no reader
@@ -18,11 +19,12 @@ namespace {
 using namespace zorv_test;
 
 // Two modules that differ in every field, so a torn copy shows in any line.
-const hw::SfpModuleFields kModuleA = {"ALPHA PHOTONICS", {0x00, 0x11, 0x22}, "AP-1000-SX-LC",
-                                      "B2", "AAAAAAAAAAAAAAAA", "230101AA",
+const hw::SfpModuleFields kModuleA = {"ALPHA PHOTONICS",   {0x00, 0x11, 0x22},
+                                      "AP-1000-SX-LC",     "B2",
+                                      "AAAAAAAAAAAAAAAA",  "230101AA",
                                       hw::kSfpConnectorLc, hw::kSfpRate1G};
-const hw::SfpModuleFields kModuleB = {"BETA", {0xFE, 0xDC, 0xBA}, "B-FX", "1", "B", "190707",
-                                      hw::kSfpConnectorSc, hw::kSfpRate100M};
+const hw::SfpModuleFields kModuleB = {"BETA",   {0xFE, 0xDC, 0xBA},  "B-FX",          "1", "B",
+                                      "190707", hw::kSfpConnectorSc, hw::kSfpRate100M};
 
 TEST(Concurrency, MonitorReadersWritersAndModuleChanges) {
     sim::Sim s(board(hw::Variant::K71));
@@ -75,9 +77,15 @@ TEST(Concurrency, MonitorReadersWritersAndModuleChanges) {
     // depends only on how the copy is published.
     for (int i = 0; i < 300; ++i) {
         switch (i % 4) {
-        case 0: seat_module(s, kModuleA); break;
-        case 2: seat_module(s, kModuleB); break;
-        default: pull_module(s); break;
+        case 0:
+            seat_module(s, kModuleA);
+            break;
+        case 2:
+            seat_module(s, kModuleB);
+            break;
+        default:
+            pull_module(s);
+            break;
         }
         s.sleep_ms(1000);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The fibre PHY's mode set-up, called directly, with the writes it puts on
 // the bus and the line it logs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port monitor thread on the fibre port: link mirroring onto eth5 and
 // switch port 5's MAC, retries while the interface cannot take it, and the
 // stop request.
@@ -87,8 +88,10 @@ class LinkWhileInterfaceUnavailable : public FibreBoard,
                                       public ::testing::WithParamInterface<Blocked> {};
 
 TEST_P(LinkWhileInterfaceUnavailable, RetriedEveryCycleAndAppliedOnce) {
-    if (GetParam().exists) s.netdev_set_running("eth5", false);
-    else s.netdev_remove("eth5");
+    if (GetParam().exists)
+        s.netdev_set_running("eth5", false);
+    else
+        s.netdev_remove("eth5");
     seat(hw::kSfpRate1G);
     load();
     BusRecorder rec(s);
@@ -97,8 +100,10 @@ TEST_P(LinkWhileInterfaceUnavailable, RetriedEveryCycleAndAppliedOnce) {
     expect_lines({{6, "SFP module inserted"}, {-1, "SFP set to 1000 Mbps Full duplex"}});
     EXPECT_EQ(s.leftovers().netdev_refs, 0);  // every lookup's reference dropped
 
-    if (GetParam().exists) s.netdev_set_running("eth5", true);
-    else s.netdev_add("eth5", true);
+    if (GetParam().exists)
+        s.netdev_set_running("eth5", true);
+    else
+        s.netdev_add("eth5", true);
     cycles(s, 1);
     EXPECT_TRUE(carrier());
     cycles(s, 3);
@@ -169,21 +174,22 @@ TEST_P(LinkChangeAccesses, DownThenUpExactly) {
 
     set_fibre(s, false);
     EXPECT_EQ(one_cycle(), (std::vector<Access>{presence, mdio_r(kFibrePhy, 1, 0x0101),
-                                             mdio_w(kSwitch, kMacP5, kMacDown)}));
+                                                mdio_w(kSwitch, kMacP5, kMacDown)}));
     EXPECT_FALSE(carrier());
 
     set_fibre(s, true);
-    EXPECT_EQ(one_cycle(),
-              (std::vector<Access>{presence, mdio_r(kFibrePhy, 1, 0x0105),
-                                mdio_r(kFibrePhy, 31, mode), mdio_w(kSwitch, kMacP5, c.mac_up)}));
+    EXPECT_EQ(one_cycle(), (std::vector<Access>{presence, mdio_r(kFibrePhy, 1, 0x0105),
+                                                mdio_r(kFibrePhy, 31, mode),
+                                                mdio_w(kSwitch, kMacP5, c.mac_up)}));
     EXPECT_TRUE(carrier());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, LinkChangeAccesses,
-    ::testing::Values(Change{"gigabit", hw::kSfpRate1G, kMacUp1000, 2},
-                      Change{"fast", hw::kSfpRate100M, kMacUp100, 6}),
-    [](const ::testing::TestParamInfo<Change> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, LinkChangeAccesses,
+                         ::testing::Values(Change{"gigabit", hw::kSfpRate1G, kMacUp1000, 2},
+                                           Change{"fast", hw::kSfpRate100M, kMacUp100, 6}),
+                         [](const ::testing::TestParamInfo<Change> &i) {
+                             return std::string(i.param.name);
+                         });
 
 // The monitor sees levels once a second: a drop and a return between two
 // looks is no change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The SFP cage as the monitor handles it: insertion, removal, the fibre
 // mode a module's rate selects, and the copy of its identity.
 #include <gtest/gtest.h>

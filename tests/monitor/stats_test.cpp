@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The monitor's statistics pass: every second cycle, counted from the
 // first, the switched ports' MIB counters go to the Ethernet driver, then
 // the counters are cleared and restarted.
@@ -37,8 +38,8 @@ struct Report {
 };
 
 void PrintTo(const Report &r, std::ostream *os) {
-    *os << "port " << r.port << " rx " << r.rx_frames << "/" << r.rx_octets << " tx "
-        << r.tx_frames << "/" << r.tx_octets;
+    *os << "port " << r.port << " rx " << r.rx_frames << "/" << r.rx_octets << " tx " << r.tx_frames
+        << "/" << r.tx_octets;
 }
 
 std::vector<Report> reports(sim::Sim &s) {
@@ -174,10 +175,9 @@ TEST_P(Stats, ReportsHoldTheSwitchedPortsTrafficSinceTheStore) {
     cycles(s, 1);
     EXPECT_EQ(2u, eth_log(s).size());
     cycles(s, 1);  // only what came since the last report
-    EXPECT_EQ(reports(s), (std::vector<Report>{{1, 5, 500, 7, 700},
-                                               {2, 3, 300, 4, 400},
-                                               {1, 0, 0, 0, 0},
-                                               {2, 1, 100, 1, 100}}));
+    EXPECT_EQ(reports(s),
+              (std::vector<Report>{
+                  {1, 5, 500, 7, 700}, {2, 3, 300, 4, 400}, {1, 0, 0, 0, 0}, {2, 1, 100, 1, 100}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Stats, ::testing::Values(hw::Variant::K70, hw::Variant::K71),

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LicenseRef-Proprietary
 """The console's line editor on a real terminal (a pty): each case types
 keys, and the command that reaches the console shows in what it prints.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Runs one console scenario and compares its whole output with the expected
 # text. Arguments: ZORV_SIM, SCRIPT, EXPECTED, ACTUAL (where the output is
 # kept when it differs).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Spinlocks, interrupt state and modeled time: sleeping while atomic is
 // caught, busy delays cost modeled time only, and the interrupts-off span
 // is measured.
@@ -64,20 +65,25 @@ TEST(Atomic, AKthreadThatSleepsUnderALockIsCaughtAndStillKeepsTime) {
     static zk_task *task;
     static std::atomic<int> cycles;
     cycles = 0;
-    ASSERT_EQ(sim.load_with([] {
-        task = zk_kthread_create_on_node([](void *) {
-            // Sleeps inside the lock on every cycle: a bug the kernel reports.
-            while (!zk_kthread_should_stop()) {
-                unsigned long f = zk_spin_lock_irqsave(&g_a);
-                cycles++;
-                zk_msleep(1000);
-                zk_spin_unlock_irqrestore(&g_a, f);
-            }
-            return 0;
-        }, nullptr, -1, "atomic_sleeper");
-        zk_wake_up_process(task);
-        return 0;
-    }, [] { zk_kthread_stop(task); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [] {
+                      task = zk_kthread_create_on_node(
+                          [](void *) {
+                              // Sleeps inside the lock on every cycle: a bug the kernel reports.
+                              while (!zk_kthread_should_stop()) {
+                                  unsigned long f = zk_spin_lock_irqsave(&g_a);
+                                  cycles++;
+                                  zk_msleep(1000);
+                                  zk_spin_unlock_irqrestore(&g_a, f);
+                              }
+                              return 0;
+                          },
+                          nullptr, -1, "atomic_sleeper");
+                      zk_wake_up_process(task);
+                      return 0;
+                  },
+                  [] { zk_kthread_stop(task); }),
+              0);
     EXPECT_EQ(sim.atomic_sleep_violations(), 1u);
     // The sleep is taken after the unlock: the lock is free meanwhile and
     // the cycles keep their period.
@@ -158,9 +164,8 @@ TEST(ModeledTime, TheLongestInterruptsOffSpanCountsDelaysAndBusAccesses) {
     mii_mgr_read(0, 1, &v);
     mii_mgr_read(0, 1, &v);
     zk_spin_unlock_irqrestore(&g_a, f);
-    sim.with_board([&](hw::Board &b) {
-        mdio_ns = b.counters().time_ns[static_cast<int>(hw::BusKind::Mdio)];
-    });
+    sim.with_board(
+        [&](hw::Board &b) { mdio_ns = b.counters().time_ns[static_cast<int>(hw::BusKind::Mdio)]; });
     ASSERT_GT(mdio_ns, 0u);
     EXPECT_EQ(sim.longest_irq_off_ns(), 100000u);  // shorter than the first span
     sim.reset_time_stats();
@@ -184,7 +189,7 @@ TEST(Printk, EachCallIsARecordWithItsLevel) {
         {"\0010emergency\n", 0, "emergency"},
         {"\0017debug", 7, "debug"},
         {"no level\n", -1, "no level"},
-        {"two\n\n", -1, "two\n"},         // only the last newline goes
+        {"two\n\n", -1, "two\n"},  // only the last newline goes
         {"\001dlevel d\n", -1, "level d"},  // default-level marker
         {"\0018not a level\n", -1, "\0018not a level"},
         {"\001", -1, "\001"},
@@ -247,16 +252,19 @@ zk_kobject g_busy_obj;
 TEST(Concurrency, HandlerCallsRaceTheClockWithoutDeadlock) {
     sim::Sim sim;
     g_bg_cycles = 0;
-    ASSERT_EQ(sim.load_with([] {
-        zk_kobject_init(&g_busy_obj, &g_busy_type);
-        int rc = zk_kobject_add(&g_busy_obj, zk_this_module_kobject(), "busy_obj");
-        g_bg_task = zk_kthread_create_on_node(bus_thread, nullptr, -1, "bus_thread");
-        zk_wake_up_process(g_bg_task);
-        return rc;
-    }, [] {
-        zk_kobject_put(&g_busy_obj);
-        zk_kthread_stop(g_bg_task);
-    }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [] {
+                      zk_kobject_init(&g_busy_obj, &g_busy_type);
+                      int rc = zk_kobject_add(&g_busy_obj, zk_this_module_kobject(), "busy_obj");
+                      g_bg_task = zk_kthread_create_on_node(bus_thread, nullptr, -1, "bus_thread");
+                      zk_wake_up_process(g_bg_task);
+                      return rc;
+                  },
+                  [] {
+                      zk_kobject_put(&g_busy_obj);
+                      zk_kthread_stop(g_bg_task);
+                  }),
+              0);
     std::atomic<int> good{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 3; ++t) {

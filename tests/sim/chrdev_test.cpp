@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The character-device registry, device nodes and ioctl, with the user
 // address space the ioctl's record lives in.
 #include <gtest/gtest.h>
@@ -33,21 +34,25 @@ TEST(Chrdev, MajorsAsThe310RegistryGivesThem) {
         int want;
     };
     const Case cases[] = {
-        {200, 0},      // a free fixed major: 0
-        {200, -ZK_EBUSY},    // the same again: busy
-        {201, -ZK_EBUSY},    // held by another driver
-        {0, 254},      // dynamic: the highest free below 255
+        {200, 0},  // a free fixed major: 0
+        {200, -ZK_EBUSY},  // the same again: busy
+        {201, -ZK_EBUSY},  // held by another driver
+        {0, 254},  // dynamic: the highest free below 255
         {0, 253},
     };
-    ASSERT_EQ(sim.load_with([&] {
-        for (const Case &c : cases)
-            EXPECT_EQ(zk_register_chrdev(c.major, 0, 256, "dev", &kBump), c.want) << c.major;
-        return 0;
-    }, [] {
-        zk_unregister_chrdev(200, 0, 256, "dev");
-        zk_unregister_chrdev(254, 0, 256, "dev");
-        zk_unregister_chrdev(253, 0, 256, "dev");
-    }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [&] {
+                      for (const Case &c : cases)
+                          EXPECT_EQ(zk_register_chrdev(c.major, 0, 256, "dev", &kBump), c.want)
+                              << c.major;
+                      return 0;
+                  },
+                  [] {
+                      zk_unregister_chrdev(200, 0, 256, "dev");
+                      zk_unregister_chrdev(254, 0, 256, "dev");
+                      zk_unregister_chrdev(253, 0, 256, "dev");
+                  }),
+              0);
     EXPECT_EQ(sim.leftovers().chrdevs, 3);
     ASSERT_EQ(sim.unload(), 0);
     EXPECT_EQ(sim.leftovers().chrdevs, 0);
@@ -60,7 +65,8 @@ TEST(Chrdev, DisjointMinorRangesShareAMajor) {
         EXPECT_EQ(zk_register_chrdev(180, 16, 16, "hi", &kNoIoctl), 0);
         EXPECT_EQ(zk_register_chrdev(180, 8, 16, "mid", &kBump), -ZK_EBUSY);
         return 0;
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(sim.mknod("/dev/lo", 180, 3), 0);
     ASSERT_EQ(sim.mknod("/dev/hi", 180, 20), 0);
     ASSERT_EQ(sim.mknod("/dev/none", 180, 40), 0);
@@ -132,12 +138,12 @@ TEST_F(DeviceTest, AddressesOutsideEveryMappingFault) {
     uint32_t page = mem.map(4096);
     uint32_t other = mem.map(100);
     const unsigned long cases[] = {
-        0,                     // null
-        page - 4,              // before the mapping
-        page + 4093,           // runs off the end into the guard page
-        page + 4096,           // the guard page
-        0x7FFFFFFC,            // the top of user space, unmapped
-        0xFFFFFFF0,            // kernel space
+        0,  // null
+        page - 4,  // before the mapping
+        page + 4093,  // runs off the end into the guard page
+        page + 4096,  // the guard page
+        0x7FFFFFFC,  // the top of user space, unmapped
+        0xFFFFFFF0,  // kernel space
         0x100000000UL + page,  // beyond 32 bits: not the same page
     };
     for (unsigned long addr : cases)
@@ -149,8 +155,8 @@ TEST_F(DeviceTest, AddressesOutsideEveryMappingFault) {
 
 TEST_F(DeviceTest, RequestsTheVfsHandlesNeverReachTheDriver) {
     uint32_t page = sim.user().map(4096);
-    EXPECT_EQ(sim.ioctl(fd, 0x6601, 0), 0);        // close-on-exec
-    EXPECT_EQ(sim.ioctl(fd, 0x667e, page), 0);     // non-blocking flag, read from user
+    EXPECT_EQ(sim.ioctl(fd, 0x6601, 0), 0);  // close-on-exec
+    EXPECT_EQ(sim.ioctl(fd, 0x667e, page), 0);  // non-blocking flag, read from user
     EXPECT_EQ(sim.ioctl(fd, 0x667e, 0), -14);
     EXPECT_EQ(sim.ioctl(fd, 0x20000002, page), 0);  // block size
     int bsz = 0;
@@ -174,7 +180,7 @@ TEST(UserMemory, CopiesAreAllOrNothing) {
     unsigned char back[8];
     ASSERT_TRUE(mem.peek(a + 8192 - 8, back, 8));
     for (unsigned char c : back) EXPECT_EQ(c, 0);  // nothing written on a fault
-    EXPECT_EQ(zk_copy_to_user(0, buf, 0), 0u);     // nothing to copy never faults
+    EXPECT_EQ(zk_copy_to_user(0, buf, 0), 0u);  // nothing to copy never faults
     EXPECT_FALSE(mem.poke(a + 8192, buf, 1));
     EXPECT_FALSE(mem.peek(a - 1, back, 1));
 }

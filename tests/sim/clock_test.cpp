@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Kthreads on the virtual clock: a thread runs only when woken and between
 // the sleeps the clock releases, so time in the sim is exact.
 #include <gtest/gtest.h>
@@ -40,12 +41,15 @@ protected:
     }
     void start(bool wake = true) {
         g_cy = &cy;
-        ASSERT_EQ(sim.load_with([wake] {
-            g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "probe_kthread");
-            if (!g_task) return -12;
-            if (wake) zk_wake_up_process(g_task);
-            return 0;
-        }, [this] { stop_result = zk_kthread_stop(g_task); }), 0);
+        ASSERT_EQ(sim.load_with(
+                      [wake] {
+                          g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "probe_kthread");
+                          if (!g_task) return -12;
+                          if (wake) zk_wake_up_process(g_task);
+                          return 0;
+                      },
+                      [this] { stop_result = zk_kthread_stop(g_task); }),
+                  0);
     }
 
     Cycler cy;
@@ -92,9 +96,8 @@ TEST_F(ClockTest, StopDuringASleepRunsTheClockUntilTheThreadReturns) {
 TEST_F(ClockTest, ThreadCreationCanBeMadeToFail) {
     sim.fail_kthread_create();
     g_cy = &cy;
-    int rc = sim.load_with([] {
-        return zk_kthread_create_on_node(cycle_fn, g_cy, -1, "x") ? 0 : -ZK_ENOMEM;
-    });
+    int rc = sim.load_with(
+        [] { return zk_kthread_create_on_node(cycle_fn, g_cy, -1, "x") ? 0 : -ZK_ENOMEM; });
     EXPECT_EQ(rc, -ZK_ENOMEM);
     EXPECT_FALSE(sim.loaded());
 }
@@ -121,8 +124,8 @@ TEST(ClockMsleep, RoundsUpToWholeJiffies) {
         uint64_t jiffies;
     };
     const Case cases[] = {
-        {100, 1000, 100}, {100, 15, 2}, {100, 10, 1}, {100, 1, 1}, {100, 0, 1},
-        {250, 1000, 250}, {250, 5, 2}, {1000, 7, 7},
+        {100, 1000, 100}, {100, 15, 2},     {100, 10, 1}, {100, 1, 1},
+        {100, 0, 1},      {250, 1000, 250}, {250, 5, 2},  {1000, 7, 7},
     };
     for (const Case &c : cases) {
         sim::BoardConfig cfg;
@@ -131,11 +134,14 @@ TEST(ClockMsleep, RoundsUpToWholeJiffies) {
         Cycler cy;
         cy.period_ms = c.ms;
         g_cy = &cy;
-        ASSERT_EQ(sim.load_with([] {
-            g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "t");
-            zk_wake_up_process(g_task);
-            return 0;
-        }, [] { zk_kthread_stop(g_task); }), 0);
+        ASSERT_EQ(sim.load_with(
+                      [] {
+                          g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "t");
+                          zk_wake_up_process(g_task);
+                          return 0;
+                      },
+                      [] { zk_kthread_stop(g_task); }),
+                  0);
         sim.tick(c.jiffies - 1);
         EXPECT_EQ(cy.cycles.load(), 1) << c.hz << " Hz, " << c.ms << " ms";
         sim.tick(1);
@@ -147,12 +153,15 @@ TEST(ClockMsleep, ASleepInProcessContextLetsTheThreadsRun) {
     sim::Sim sim;
     Cycler cy;
     g_cy = &cy;
-    ASSERT_EQ(sim.load_with([] {
-        g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "t");
-        zk_wake_up_process(g_task);
-        zk_msleep(2000);  // the loader sleeps; the thread gets its cycles
-        return 0;
-    }, [] { zk_kthread_stop(g_task); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [] {
+                      g_task = zk_kthread_create_on_node(cycle_fn, g_cy, -1, "t");
+                      zk_wake_up_process(g_task);
+                      zk_msleep(2000);  // the loader sleeps; the thread gets its cycles
+                      return 0;
+                  },
+                  [] { zk_kthread_stop(g_task); }),
+              0);
     EXPECT_EQ(cy.cycles.load(), 3);
 }
 
@@ -164,7 +173,8 @@ TEST(ClockDestructor, StopsThreadsTheModuleLeft) {
         ASSERT_EQ(sim.load_with([] {
             zk_wake_up_process(zk_kthread_create_on_node(cycle_fn, g_cy, -1, "leak"));
             return -1;  // a failed init that leaves its thread running
-        }), -1);
+        }),
+                  -1);
         EXPECT_EQ(sim.leftovers().threads, 1);
     }
     EXPECT_EQ(cy.cycles.load(), 1);

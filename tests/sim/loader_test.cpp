@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The module loader: init results as 3.10 treats them, the module's
 // directory, the record, and what a module life leaves behind.
 #include <gtest/gtest.h>
@@ -32,10 +33,12 @@ TEST(Loader, InitResults) {
         sim::Sim sim;
         bool dir_during_init = false;
         int exits = 0;
-        int rc = sim.load_with([&] {
-            dir_during_init = sim.is_dir(kMod);
-            return c.init;
-        }, [&] { ++exits; });
+        int rc = sim.load_with(
+            [&] {
+                dir_during_init = sim.is_dir(kMod);
+                return c.init;
+            },
+            [&] { ++exits; });
         EXPECT_EQ(rc, c.load);
         EXPECT_TRUE(dir_during_init);
         EXPECT_EQ(sim.loaded(), c.loaded);
@@ -101,7 +104,8 @@ TEST(Loader, LeftoversOfAFailedInitNameEveryKind) {
         get_switch0_pvid = hook_pvid;
         zk_dev_get_by_name("eth1");
         return -22;
-    }), -ZK_EINVAL);
+    }),
+              -ZK_EINVAL);
     sim::Leftovers l = sim.leftovers();
     EXPECT_EQ(l.kobjects, 1);
     EXPECT_EQ(l.proc_entries, 1);
@@ -122,7 +126,8 @@ TEST(Loader, TheNextSimStartsClean) {
         ASSERT_EQ(sim.load_with([] {
             is_switch0_member = hook_member;
             return 0;
-        }), 0);
+        }),
+                  0);
         EXPECT_FALSE(sim.hooks_installed());  // only one of the two
         EXPECT_TRUE(sim.leftovers().hooks_set);
     }
@@ -138,7 +143,8 @@ TEST(Netdevs, TheBoardsInterfacesAreUpWithoutCarrier) {
         hw::Variant variant;
         int ports;
     };
-    for (Case c : {Case{hw::Variant::K70, 5}, Case{hw::Variant::K71, 6}, Case{hw::Variant::K72, 6}}) {
+    for (Case c :
+         {Case{hw::Variant::K70, 5}, Case{hw::Variant::K71, 6}, Case{hw::Variant::K72, 6}}) {
         sim::BoardConfig cfg;
         cfg.variant = c.variant;
         sim::Sim sim(cfg);
@@ -201,7 +207,8 @@ TEST(BoardRecord, FilledFromTheConfig) {
         sim::Sim sim(cfg);
         const unsigned char *r = reinterpret_cast<const unsigned char *>(&zorv_bd_g);
         EXPECT_EQ(std::string(reinterpret_cast<const char *>(r + 10), 32), c.want_serial_field);
-        EXPECT_STREQ(reinterpret_cast<const char *>(r + 42), c.code.empty() ? "k71" : c.code.c_str());
+        EXPECT_STREQ(reinterpret_cast<const char *>(r + 42),
+                     c.code.empty() ? "k71" : c.code.c_str());
         EXPECT_EQ(r[8] | (r[9] << 8), 65535);
         EXPECT_EQ(r[128], 200);
         EXPECT_EQ(r[2], 0x00);

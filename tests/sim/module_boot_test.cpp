@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The module itself in the userspace kernel: it loads on every variant,
 // builds its tree under the module's directory and leaves nothing behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // /proc single-record files: the record is built once per open by the show
 // function and served at any size and offset.
 #include <gtest/gtest.h>
@@ -35,10 +36,14 @@ protected:
     void SetUp() override {
         g_text = "line one\nline two\nthree\n";
         g_shows = g_opens = g_show_result = 0;
-        ASSERT_EQ(sim.load_with([] {
-            return zk_proc_create_data("probe_info", 0444, nullptr, &kOps, nullptr) ? 0
-                                                                                    : -ZK_ENODEV;
-        }, [] { zk_remove_proc_entry("probe_info", nullptr); }), 0);
+        ASSERT_EQ(sim.load_with(
+                      [] {
+                          return zk_proc_create_data("probe_info", 0444, nullptr, &kOps, nullptr)
+                                     ? 0
+                                     : -ZK_ENODEV;
+                      },
+                      [] { zk_remove_proc_entry("probe_info", nullptr); }),
+                  0);
     }
 
     sim::Sim sim;
@@ -128,14 +133,17 @@ TEST(ProcCreate, FaultAndParentAndModeRules) {
     zk_proc_dir_entry *next = nullptr;
     zk_proc_dir_entry *nested = reinterpret_cast<zk_proc_dir_entry *>(1);
     sim.fail_proc_create();
-    ASSERT_EQ(sim.load_with([&] {
-        failed = zk_proc_create_data("a", 0444, nullptr, &kOps, nullptr);
-        next = zk_proc_create_data("b", 0, nullptr, &kOps, nullptr);
-        nested = zk_proc_create_data("c", 0444, next, &kOps, nullptr);
-        return 0;
-    }, [] { zk_remove_proc_entry("b", nullptr); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [&] {
+                      failed = zk_proc_create_data("a", 0444, nullptr, &kOps, nullptr);
+                      next = zk_proc_create_data("b", 0, nullptr, &kOps, nullptr);
+                      nested = zk_proc_create_data("c", 0444, next, &kOps, nullptr);
+                      return 0;
+                  },
+                  [] { zk_remove_proc_entry("b", nullptr); }),
+              0);
     EXPECT_EQ(failed, nullptr);
-    EXPECT_NE(next, nullptr);    // the fault hits one creation only
+    EXPECT_NE(next, nullptr);  // the fault hits one creation only
     EXPECT_EQ(nested, nullptr);  // only entries directly under /proc
     EXPECT_FALSE(sim.exists("/proc/a"));
     ASSERT_EQ(sim.ls("/proc").size(), 1u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The sysfs tree: objects, their files, the 3.10 open rules, and what show
 // and store are given.
 #include <gtest/gtest.h>
@@ -16,13 +17,13 @@ const std::string kMod = "/sys/module/zorv_platform";
 
 // A small object kind whose dispatchers record what sysfs hands them.
 struct Probe {
-    std::vector<std::string> stores;   // text as store saw it, up to count
+    std::vector<std::string> stores;  // text as store saw it, up to count
     std::vector<size_t> counts;
-    std::vector<bool> terminated;       // buf[count] == 0
+    std::vector<bool> terminated;  // buf[count] == 0
     std::string show_text = "hello\n";
-    zk_ssize_t show_result = -1;        // -1: the length of show_text
+    zk_ssize_t show_result = -1;  // -1: the length of show_text
     int shows = 0;
-    zk_ssize_t store_result = -2;       // -2: the count
+    zk_ssize_t store_result = -2;  // -2: the count
     int releases = 0;
 };
 Probe *g_probe = nullptr;
@@ -71,10 +72,13 @@ protected:
 
     // Loads a stand-in module that adds one object "obj" under the module.
     void load_obj() {
-        ASSERT_EQ(sim.load_with([] {
-            zk_kobject_init(&g_obj, &g_type);
-            return zk_kobject_add(&g_obj, zk_this_module_kobject(), "%s", "obj");
-        }, [] { zk_kobject_put(&g_obj); }), 0);
+        ASSERT_EQ(sim.load_with(
+                      [] {
+                          zk_kobject_init(&g_obj, &g_type);
+                          return zk_kobject_add(&g_obj, zk_this_module_kobject(), "%s", "obj");
+                      },
+                      [] { zk_kobject_put(&g_obj); }),
+                  0);
     }
 
     Probe probe;
@@ -102,7 +106,8 @@ TEST_F(SysfsTest, TheListIsReadAtAddTimeNotAtInit) {
         int rc = zk_kobject_add(&g_obj, zk_this_module_kobject(), "a");
         g_type.default_attrs = kOther;  // as start-up switches the port list
         return rc ? rc : zk_kobject_add(&g_obj2, zk_this_module_kobject(), "b");
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(sim.ls(kMod + "/a").size(), 5u);
     std::vector<sim::DirEntry> b = sim.ls(kMod + "/b");
     ASSERT_EQ(b.size(), 2u);
@@ -117,7 +122,7 @@ TEST_F(SysfsTest, OpenFollowsTheModeBitsForRootToo) {
         bool read_ok, write_ok;
     };
     const Case cases[] = {
-        {"ro", true, false}, {"wo", false, true}, {"rw", true, true},
+        {"ro", true, false},    {"wo", false, true},      {"rw", true, true},
         {"none", false, false}, {"owner_r", true, false},
     };
     for (const Case &c : cases) {
@@ -142,10 +147,13 @@ TEST_F(SysfsTest, OpenFollowsTheModeBitsForRootToo) {
 TEST_F(SysfsTest, ATypeWithoutADispatcherCannotBeOpened) {
     static const zk_sysfs_ops show_only = {probe_show, nullptr};
     static zk_kobj_type type = {probe_release, &show_only, kAttrs};
-    ASSERT_EQ(sim.load_with([] {
-        zk_kobject_init(&g_obj, &type);
-        return zk_kobject_add(&g_obj, zk_this_module_kobject(), "half");
-    }, [] { zk_kobject_put(&g_obj); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [] {
+                      zk_kobject_init(&g_obj, &type);
+                      return zk_kobject_add(&g_obj, zk_this_module_kobject(), "half");
+                  },
+                  [] { zk_kobject_put(&g_obj); }),
+              0);
     std::string out;
     EXPECT_GT(sim.read(kMod + "/half/rw", out), 0);
     EXPECT_EQ(sim.write(kMod + "/half/rw", "1"), -ZK_EACCES);  // write bit, but no store dispatcher
@@ -162,7 +170,7 @@ TEST_F(SysfsTest, StoreGetsTheCountAndATerminatedCopy) {
     const Case cases[] = {
         {"6", 1, 1},
         {"12\n", 3, 3},
-        {with_nul, 5, 5},                      // embedded NULs pass through
+        {with_nul, 5, 5},  // embedded NULs pass through
         {std::string(4095, '7'), 4095, 4095},  // a page less one: the cap
         {std::string(5000, '8'), 4095, 4095},  // longer: cut to the cap
     };
@@ -258,7 +266,8 @@ TEST_F(SysfsTest, PutOfAnObjectNeverAddedReleasesIt) {
         zk_kobject_init(&g_obj, &g_type);
         zk_kobject_put(&g_obj);
         return 0;
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(probe.releases, 1);
     EXPECT_EQ(sim.leftovers().kobjects, 0);
 }
@@ -267,7 +276,8 @@ TEST_F(SysfsTest, AnObjectNotPutIsALeftover) {
     ASSERT_EQ(sim.load_with([] {
         zk_kobject_init(&g_obj, &g_type);
         return zk_kobject_add(&g_obj, zk_this_module_kobject(), "obj");
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(sim.unload(), 0);
     EXPECT_EQ(sim.leftovers().kobjects, 1);
     EXPECT_FALSE(sim.exists(kMod + "/obj"));  // gone with the module's directory
@@ -276,14 +286,17 @@ TEST_F(SysfsTest, AnObjectNotPutIsALeftover) {
 
 TEST_F(SysfsTest, DuplicateNamesAreRefused) {
     int second = 0;
-    ASSERT_EQ(sim.load_with([&] {
-        zk_kobject_init(&g_obj, &g_type);
-        zk_kobject_init(&g_obj2, &g_type);
-        zk_kobject_add(&g_obj, zk_this_module_kobject(), "obj");
-        second = zk_kobject_add(&g_obj2, zk_this_module_kobject(), "obj");
-        zk_kobject_put(&g_obj2);
-        return 0;
-    }, [] { zk_kobject_put(&g_obj); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [&] {
+                      zk_kobject_init(&g_obj, &g_type);
+                      zk_kobject_init(&g_obj2, &g_type);
+                      zk_kobject_add(&g_obj, zk_this_module_kobject(), "obj");
+                      second = zk_kobject_add(&g_obj2, zk_this_module_kobject(), "obj");
+                      zk_kobject_put(&g_obj2);
+                      return 0;
+                  },
+                  [] { zk_kobject_put(&g_obj); }),
+              0);
     EXPECT_EQ(second, -ZK_EEXIST);
     EXPECT_EQ(sim.ls(kMod).size(), 1u);
     EXPECT_EQ(probe.releases, 1);
@@ -294,7 +307,8 @@ TEST_F(SysfsTest, AddOfAnUninitialisedObjectFails) {
     ASSERT_EQ(sim.load_with([&] {
         rc = zk_kobject_add(&g_obj, zk_this_module_kobject(), "obj");
         return 0;
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(rc, -ZK_EINVAL);
     EXPECT_FALSE(sim.exists(kMod + "/obj"));
 }
@@ -302,14 +316,17 @@ TEST_F(SysfsTest, AddOfAnUninitialisedObjectFails) {
 TEST_F(SysfsTest, TheNthAddFailsAndLeavesNothing) {
     sim.fail_kobject_add(2, -ZK_ENOMEM);
     int rc1 = 1, rc2 = 1;
-    ASSERT_EQ(sim.load_with([&] {
-        zk_kobject_init(&g_obj, &g_type);
-        zk_kobject_init(&g_obj2, &g_type);
-        rc1 = zk_kobject_add(&g_obj, zk_this_module_kobject(), "a");
-        rc2 = zk_kobject_add(&g_obj2, zk_this_module_kobject(), "b");
-        zk_kobject_put(&g_obj2);
-        return 0;
-    }, [] { zk_kobject_put(&g_obj); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [&] {
+                      zk_kobject_init(&g_obj, &g_type);
+                      zk_kobject_init(&g_obj2, &g_type);
+                      rc1 = zk_kobject_add(&g_obj, zk_this_module_kobject(), "a");
+                      rc2 = zk_kobject_add(&g_obj2, zk_this_module_kobject(), "b");
+                      zk_kobject_put(&g_obj2);
+                      return 0;
+                  },
+                  [] { zk_kobject_put(&g_obj); }),
+              0);
     EXPECT_EQ(rc1, 0);
     EXPECT_EQ(rc2, -ZK_ENOMEM);
     EXPECT_TRUE(sim.exists(kMod + "/a"));
@@ -319,10 +336,13 @@ TEST_F(SysfsTest, TheNthAddFailsAndLeavesNothing) {
 }
 
 TEST_F(SysfsTest, ANameWithASlashGetsABang) {
-    ASSERT_EQ(sim.load_with([] {
-        zk_kobject_init(&g_obj, &g_type);
-        return zk_kobject_add(&g_obj, zk_this_module_kobject(), "a/b");
-    }, [] { zk_kobject_put(&g_obj); }), 0);
+    ASSERT_EQ(sim.load_with(
+                  [] {
+                      zk_kobject_init(&g_obj, &g_type);
+                      return zk_kobject_add(&g_obj, zk_this_module_kobject(), "a/b");
+                  },
+                  [] { zk_kobject_put(&g_obj); }),
+              0);
     EXPECT_TRUE(sim.is_dir(kMod + "/a!b"));
 }
 

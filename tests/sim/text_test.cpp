@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The kernel's text helpers as the 32-bit target computes them.
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ const StrtolCase kStrtol[] = {
     {"12abc", 10, 12, 2},
     {"", 10, 0, 0},
     {"abc", 10, 0, 0},
-    {" 5", 10, 0, 0},   // no white space skipped
-    {"+5", 10, 0, 0},   // no plus sign
-    {"-", 10, 0, 1},    // the minus is consumed even with no digit after it
+    {" 5", 10, 0, 0},  // no white space skipped
+    {"+5", 10, 0, 0},  // no plus sign
+    {"-", 10, 0, 1},  // the minus is consumed even with no digit after it
     {"-7", 10, -7, 2},
     {"--7", 10, 0, 1},
     {"-x", 10, 0, 1},
@@ -42,16 +43,18 @@ const StrtolCase kStrtol[] = {
     {"0x1f", 10, 0, 1},
     {"0x1f", 16, 31, 4},
     {"1F", 16, 31, 2},
-    {"0xg", 16, 0, 2},   // prefix skipped, no digit
+    {"0xg", 16, 0, 2},  // prefix skipped, no digit
     {"0x1f", 0, 31, 4},
-    {"0xg", 0, 0, 1},    // not a hex prefix: octal 0, stops at x
+    {"0xg", 0, 0, 1},  // not a hex prefix: octal 0, stops at x
     {"017", 0, 15, 3},
     {"019", 0, 1, 2},
     {"19", 0, 19, 2},
     {"777", 8, 511, 3},
     {"78", 8, 7, 1},
     {"-0x10", 0, -16, 5},
-    {"\xb5" "1", 10, 0, 0},
+    {"\xb5"
+     "1",
+     10, 0, 0},
 };
 
 TEST(SimpleStrtol, MatchesTheTargetKernel) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A simulated board for the module's tests: its configuration, and small
 // helpers for the hardware side (PHY and switch registers, SFP modules,
 // the fibre, the monitor's clock).
@@ -67,16 +68,17 @@ inline hw::SfpModuleFields module_with_rate(uint8_t rate) {
 
 inline uint16_t phy_reg(sim::Sim &s, uint32_t phy, uint32_t reg) {
     uint16_t v = 0;
-    s.with_board([&](hw::Board &b) {
-        v = phy == kFibrePhy ? b.fibre.read(reg) : b.copper[phy].read(reg);
-    });
+    s.with_board(
+        [&](hw::Board &b) { v = phy == kFibrePhy ? b.fibre.read(reg) : b.copper[phy].read(reg); });
     return v;
 }
 
 inline void set_phy_reg(sim::Sim &s, uint32_t phy, uint32_t reg, uint16_t value) {
     s.with_board([&](hw::Board &b) {
-        if (phy == kFibrePhy) b.fibre.write(reg, value);
-        else b.copper[phy].write(reg, value);
+        if (phy == kFibrePhy)
+            b.fibre.write(reg, value);
+        else
+            b.copper[phy].write(reg, value);
     });
 }
 

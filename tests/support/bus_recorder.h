@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Every bus access a board makes while the recorder is installed, in bus
 // order, as one record per access. The simulation calls the recorder under
 // the bus lock from whichever thread made the access; a bare model board
@@ -26,8 +27,7 @@ struct Access {
     uint32_t duration_ns = 0;
 
     bool operator==(const Access &o) const {
-        return bus == o.bus && write == o.write && dev == o.dev && reg == o.reg &&
-               value == o.value;
+        return bus == o.bus && write == o.write && dev == o.dev && reg == o.reg && value == o.value;
     }
     bool operator!=(const Access &o) const { return !(*this == o); }
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A board with the fibre port (k71) and its interface eth5 up and running,
 // the module not yet loaded: the set-up of the tests that watch the monitor
 // mirror the fibre link onto eth5 and switch port 5's MAC.

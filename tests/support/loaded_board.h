@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A loaded module on a simulated board, and a recorder of its bus traffic
 // that a test switches on right before the step it checks.
 #pragma once
@@ -26,15 +27,19 @@ inline std::string board_io(const std::vector<Access> &seen) {
     char buf[48];
     for (const auto &a : seen) {
         if (a.bus == hw::BusKind::I2c && a.dev == hw::kI2cExpanderAddr) {
-            if (a.write) std::snprintf(buf, sizeof buf, "w%u=0x%02x ", a.reg, a.value);
-            else std::snprintf(buf, sizeof buf, "r%u ", a.reg);
+            if (a.write)
+                std::snprintf(buf, sizeof buf, "w%u=0x%02x ", a.reg, a.value);
+            else
+                std::snprintf(buf, sizeof buf, "r%u ", a.reg);
         } else if (a.bus == hw::BusKind::I2c) {
             std::snprintf(buf, sizeof buf, "i2c@%02x ", a.dev);
         } else if (a.bus == hw::BusKind::Mmio &&
                    (a.reg == hw::kMmioGpioDirection || a.reg == hw::kMmioGpioData)) {
             const char *name = a.reg == hw::kMmioGpioDirection ? "dir" : "data";
-            if (a.write) std::snprintf(buf, sizeof buf, "w%s=0x%08x ", name, a.value);
-            else std::snprintf(buf, sizeof buf, "r%s ", name);
+            if (a.write)
+                std::snprintf(buf, sizeof buf, "w%s=0x%08x ", name, a.value);
+            else
+                std::snprintf(buf, sizeof buf, "r%s ", name);
         } else {
             continue;
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Two SFP modules' serial-ID memories and what eth5/sfp_data shows of them,
 // and a loaded fibre board with an empty cage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The two hooks the Ethernet driver calls: which ports are switched, and
 // switch0's VLAN id.
 #include "switch_fixture.h"
@@ -36,14 +37,14 @@ TEST_F(Hooks, AnyPortNumberHasAnAnswer) {
         int port;
         int member;
     } const cases[] = {
-        {31, 0}, {32, 0}, {33, 1}, {34, 1}, {38, 0}, {-1, 0}, {-31, 1}, {-30, 1},
-        {INT32_MIN, 0}, {INT32_MIN + 1, 1}, {INT32_MAX, 0}, {1000001, 1},
+        {31, 0},        {32, 0},      {33, 1},  {34, 1},        {38, 0},
+        {-1, 0},        {-31, 1},     {-30, 1}, {INT32_MIN, 0}, {INT32_MIN + 1, 1},
+        {INT32_MAX, 0}, {1000001, 1},
     };
     start(Variant::K70);
     write(kSwitchedPorts, "6");
     for (const auto &c : cases)
-        EXPECT_EQ(c.member, sim().call_is_switch0_member(static_cast<unsigned>(c.port)))
-            << c.port;
+        EXPECT_EQ(c.member, sim().call_is_switch0_member(static_cast<unsigned>(c.port))) << c.port;
 }
 
 }  // namespace

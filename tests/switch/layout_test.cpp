@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The switched-port layout: what start-up programs, what a switched_ports
 // write changes, and what it leaves alone.
 #include "switch_fixture.h"
@@ -176,11 +177,11 @@ struct MaskCase {
 
 TEST_F(Layout, MaskIsCutToTheBoardsPorts) {
     const MaskCase cases[] = {
-        {Variant::K70, "255", "31\n"},  {Variant::K71, "255", "63\n"},
-        {Variant::K70, "-1", "31\n"},   {Variant::K72, "-2", "62\n"},
-        {Variant::K70, "32", "0\n"},    {Variant::K71, "64", "0\n"},
-        {Variant::K70, "6abc", "6\n"},  {Variant::K70, "abc", "0\n"},
-        {Variant::K70, "+6", "0\n"},    {Variant::K70, " 6", "0\n"},
+        {Variant::K70, "255", "31\n"},       {Variant::K71, "255", "63\n"},
+        {Variant::K70, "-1", "31\n"},        {Variant::K72, "-2", "62\n"},
+        {Variant::K70, "32", "0\n"},         {Variant::K71, "64", "0\n"},
+        {Variant::K70, "6abc", "6\n"},       {Variant::K70, "abc", "0\n"},
+        {Variant::K70, "+6", "0\n"},         {Variant::K70, " 6", "0\n"},
         {Variant::K71, "4294967302", "6\n"},  // a 32-bit long wraps to 6
     };
     for (const auto &c : cases) {

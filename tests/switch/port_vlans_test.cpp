@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The port_vlans file: the listing, the assignment form and "reset".
 #include <map>
 
@@ -36,7 +37,7 @@ protected:
 struct AssignCase {
     const char *text;
     Rows after;  // changes to the rows
-    int port;    // whose PVID changes, -1 for none
+    int port;  // whose PVID changes, -1 for none
     uint32_t pvid;
 };
 
@@ -49,7 +50,8 @@ TEST_F(PortVlans, AssignmentForms) {
          2,
          100},
         // The empty item between two spaces is VLAN 0.
-        {"2 100  200", {{0, "--T---T-"}, {100, "--U---T-"}, {200, "--T---T-"}, {4094, "-U----U-"}},
+        {"2 100  200",
+         {{0, "--T---T-"}, {100, "--U---T-"}, {200, "--T---T-"}, {4094, "-U----U-"}},
          2,
          100},
         {"1 4196", {{100, "-U----T-"}, {4094, "--U---U-"}}, 1, 100},
@@ -75,8 +77,8 @@ TEST_F(PortVlans, RejectedTextsChangeNothing) {
     start_switched();
     // A port the board lacks (negative ones too), no PVID, or "reset" with
     // a line end, which reads as port 0 alone.
-    for (const char *text : {"3", "7 100", "5 100", "-1 100", "4294967295 100", "", "reset\n",
-                             "Reset"}) {
+    for (const char *text :
+         {"3", "7 100", "5 100", "-1 100", "4294967295 100", "", "reset\n", "Reset"}) {
         SCOPED_TRACE(std::string("'") + text + "'");
         SwitchTrace trace(sim());
         write(kPortVlans, text);
@@ -89,10 +91,9 @@ TEST_F(PortVlans, EarlierAssignmentsStay) {
     plant(100, 0x10040001, 0x20);  // port 2 already tagged in 100
     write(kPortVlans, "2 100");
     write(kPortVlans, "2 200 300");
-    EXPECT_EQ(listing_of(with(kSwitched6, {{100, "--T---T-"},
-                                           {200, "--U---T-"},
-                                           {300, "--T---T-"},
-                                           {4094, "-U----U-"}})),
+    EXPECT_EQ(listing_of(with(
+                  kSwitched6,
+                  {{100, "--T---T-"}, {200, "--U---T-"}, {300, "--T---T-"}, {4094, "-U----U-"}})),
               listing());
     EXPECT_EQ(0x00010000u | 200, reg(ppbv(2)));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The VLAN table primitives at the register level: the sequences they put
 // on the bus, what they make of the entry words, and the waits.
 #include "switch/vlan_table.h"
@@ -46,7 +47,7 @@ TEST_F(Primitives, ReadReportsValidEntriesOnly) {
         EXPECT_EQ(c.members, members);
         EXPECT_EQ(c.egress, egress);
         EXPECT_EQ((std::vector<Access>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 1234), R(kVtcr, 0),
-                                         R(kVawd1, c.word1), R(kVawd2, c.word2)}),
+                                       R(kVawd1, c.word1), R(kVawd2, c.word2)}),
                   shape(trace.all()));
     }
 }
@@ -74,8 +75,8 @@ TEST_F(Primitives, WriteMergesOrReplaces) {
          0xFFFFC000},
         {"replace sets exactly", Variant::K70, 0x00330001, 0x00002AAA, 0x44, 1, 0x04, 0x10440001,
          0x00000020},
-        {"CPU port tagged above the table's ports", Variant::K70, 0, 0, 0x41, 1, 0x40,
-         0x10410001, 0x00002000},
+        {"CPU port tagged above the table's ports", Variant::K70, 0, 0, 0x41, 1, 0x40, 0x10410001,
+         0x00002000},
         {"tags for ports 5 and 7 ignored on five ports", Variant::K70, 0, 0, 0x21, 1, 0x1A0,
          0x10210001, 0},
         {"port 5 tagged on six ports", Variant::K71, 0, 0, 0x21, 1, 0x20, 0x10210001, 0x00000800},
@@ -92,9 +93,9 @@ TEST_F(Primitives, WriteMergesOrReplaces) {
         EXPECT_EQ(c.want1, e.word1) << std::hex << e.word1;
         EXPECT_EQ(c.want2, e.word2) << std::hex << e.word2;
         EXPECT_EQ((std::vector<Access>{R(kVtcr, 0), W(kVtcr, 0x80000000 + 777), R(kVtcr, 0),
-                                         R(kVawd1, c.word1), R(kVawd2, c.word2),
-                                         W(kVawd1, c.want1), W(kVawd2, c.want2), R(kVtcr, 0),
-                                         W(kVtcr, 0x80001000 + 777), R(kVtcr, 0)}),
+                                       R(kVawd1, c.word1), R(kVawd2, c.word2), W(kVawd1, c.want1),
+                                       W(kVawd2, c.want2), R(kVtcr, 0), W(kVtcr, 0x80001000 + 777),
+                                       R(kVtcr, 0)}),
                   shape(trace.all()));
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A VLAN table that never becomes idle, met by a whole-table operation:
 // one wait gives up in full, the rest of that operation only glances at the
 // busy bit, and every write is still made.
@@ -25,7 +26,12 @@ protected:
     // Which registers a store writes, in order (values depend on what the
     // hung engine hands back).
     std::vector<uint32_t> written_regs(const char *path, const char *text, bool stuck) {
-        if (stuck) start_then_stick(); else { start(Variant::K70); listing(); }
+        if (stuck)
+            start_then_stick();
+        else {
+            start(Variant::K70);
+            listing();
+        }
         SwitchTrace trace(sim());
         write(path, text);
         std::vector<uint32_t> regs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // A loaded module on a simulated board, with what the switch tests look at:
 // the switch0 files, the VLAN table model, and the switch's VLAN and port
 // registers as the module accessed them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The dispatch rule every file of the tree follows: one lock, interrupts
 // off, no sleeping, -EIO for a missing handler, whole writes consumed.
 #include <gtest/gtest.h>
@@ -108,8 +109,7 @@ std::atomic<int> g_inside{0};
 std::atomic<int> g_overlaps{0};
 int store_exclusive(zk_kobject *, const char *) {
     if (g_inside.fetch_add(1) != 0) g_overlaps.fetch_add(1);
-    for (volatile int spin = 0; spin < 2000; ++spin) {
-    }
+    for (volatile int spin = 0; spin < 2000; ++spin) {}
     g_inside.fetch_sub(1);
     return 0;
 }
@@ -132,8 +132,10 @@ TEST_F(Dispatch, HandlersNeverInterleave) {
             zk_kobject *obj = t % 3 == 0 ? &zorv::_intf_obj[t % 6].kobj : k.obj;
             char buf[ZK_PAGE_SIZE];
             for (int i = 0; i < kCalls; ++i) {
-                if (i % 2) k.store(obj, &excl.attr, "1", 1);
-                else k.show(obj, &excl.attr, buf);
+                if (i % 2)
+                    k.store(obj, &excl.attr, "1", 1);
+                else
+                    k.show(obj, &excl.attr, buf);
             }
         });
     }
@@ -146,8 +148,8 @@ TEST_F(Dispatch, HandlersNeverInterleave) {
 // Every real file of every board, read and written with a spread of texts:
 // full counts for writes, and no handler ever sleeps under the lock.
 TEST(DispatchFiles, EveryFileEveryBoard) {
-    const std::vector<std::string> texts = {"0", "1\n", "7", "-1", "abc", "4294967296",
-                                            std::string(4000, '9')};
+    const std::vector<std::string> texts = {
+        "0", "1\n", "7", "-1", "abc", "4294967296", std::string(4000, '9')};
     for (hw::Variant v : {hw::Variant::K70, hw::Variant::K71, hw::Variant::K72}) {
         sim::Sim s(zorv_test::board(v));
         ASSERT_EQ(s.load(), 0);

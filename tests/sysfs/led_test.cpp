@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/led and global/last_led: four read-modify-writes of the switch's LED
 // registers, in a fixed order, changing only the LED bit of switch port 4.
 #include <gtest/gtest.h>
@@ -35,9 +36,12 @@ void preset(sim::Sim &s) {
 }
 
 std::vector<Access> output_mode(bool high) {
-    return {mdio_r(kSwitch, kMode, kSetPattern),    mdio_w(kSwitch, kMode, kSetPattern & ~kBit),
-            mdio_r(kSwitch, kDir, kClearPattern),   mdio_w(kSwitch, kDir, kClearPattern | kBit),
-            mdio_r(kSwitch, kOutEn, kClearPattern), mdio_w(kSwitch, kOutEn, kClearPattern | kBit),
+    return {mdio_r(kSwitch, kMode, kSetPattern),
+            mdio_w(kSwitch, kMode, kSetPattern & ~kBit),
+            mdio_r(kSwitch, kDir, kClearPattern),
+            mdio_w(kSwitch, kDir, kClearPattern | kBit),
+            mdio_r(kSwitch, kOutEn, kClearPattern),
+            mdio_w(kSwitch, kOutEn, kClearPattern | kBit),
             mdio_r(kSwitch, kLevel, kClearPattern),
             mdio_w(kSwitch, kLevel, high ? (kClearPattern | kBit) : kClearPattern)};
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // carrier, autoneg, speed, duplex and sfp_present: what the PHY registers
 // resolve to, and the 250-jiffy cache the four link files share.
 #include <gtest/gtest.h>
@@ -35,9 +36,9 @@ std::vector<uint32_t> repeat(const std::vector<uint32_t> &v, int n) {
 struct CopperCase {
     const char *name;
     uint16_t bmcr;
-    uint16_t adv;       // register 4
+    uint16_t adv;  // register 4
     uint16_t ctrl1000;  // register 9
-    uint8_t partner;    // abilities; 0: no partner plugged
+    uint8_t partner;  // abilities; 0: no partner plugged
     Link want;
 };
 
@@ -45,24 +46,89 @@ using namespace hw;
 
 const CopperCase kCopperCases[] = {
     // Forced: the setting decides, link or not.
-    {"forced_100_full_no_link", 0x2100, kAdvDefault, kCtrl1000Default, 0, {"0\n", "0\n", "100\n", "1\n"}},
-    {"forced_both_speed_bits", 0x2040, kAdvDefault, kCtrl1000Default, 0, {"0\n", "0\n", "1000\n", "0\n"}},
-    {"forced_10_half_linked", 0x0000, kAdvDefault, kCtrl1000Default, kAbility10Half, {"1\n", "0\n", "10\n", "0\n"}},
-    {"forced_1000_full_linked", 0x0140, kAdvDefault, kCtrl1000Default, kAbilityAll, {"1\n", "0\n", "1000\n", "1\n"}},
-    {"forced_100_partner_gigabit_only", 0x2100, kAdvDefault, kCtrl1000Default, kAbility1000Full, {"0\n", "0\n", "100\n", "1\n"}},
+    {"forced_100_full_no_link",
+     0x2100,
+     kAdvDefault,
+     kCtrl1000Default,
+     0,
+     {"0\n", "0\n", "100\n", "1\n"}},
+    {"forced_both_speed_bits",
+     0x2040,
+     kAdvDefault,
+     kCtrl1000Default,
+     0,
+     {"0\n", "0\n", "1000\n", "0\n"}},
+    {"forced_10_half_linked",
+     0x0000,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbility10Half,
+     {"1\n", "0\n", "10\n", "0\n"}},
+    {"forced_1000_full_linked",
+     0x0140,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbilityAll,
+     {"1\n", "0\n", "1000\n", "1\n"}},
+    {"forced_100_partner_gigabit_only",
+     0x2100,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbility1000Full,
+     {"0\n", "0\n", "100\n", "1\n"}},
     // Negotiated.
-    {"an_1000_full", 0x1140, kAdvDefault, kCtrl1000Default, kAbilityAll, {"1\n", "1\n", "1000\n", "1\n"}},
-    {"an_1000_half", 0x1140, kAdvDefault, kCtrl1000Half, kAbility1000Half | kAbility1000Full, {"1\n", "1\n", "1000\n", "0\n"}},
+    {"an_1000_full",
+     0x1140,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbilityAll,
+     {"1\n", "1\n", "1000\n", "1\n"}},
+    {"an_1000_half",
+     0x1140,
+     kAdvDefault,
+     kCtrl1000Half,
+     kAbility1000Half | kAbility1000Full,
+     {"1\n", "1\n", "1000\n", "0\n"}},
     // The partner offers 1000 half only, we advertise 1000 full only: the
     // gigabit tests fail and registers 4 and 5 decide.
-    {"an_gigabit_mismatch_falls_to_100", 0x1140, kAdvDefault, kCtrl1000Full, kAbility1000Half | kAbility100Half, {"1\n", "1\n", "100\n", "0\n"}},
-    {"an_100_full", 0x1140, kAdvDefault, kCtrl1000Default, kAbility100Full | kAbility10Full, {"1\n", "1\n", "100\n", "1\n"}},
-    {"an_10_full", 0x1140, kAdvDefault, 0, kAbility10Full | kAbility1000Full, {"1\n", "1\n", "10\n", "1\n"}},
-    {"an_10_half_only_common", 0x1140, kAdvDefault, kCtrl1000Default, kAbility10Half, {"1\n", "1\n", "10\n", "0\n"}},
+    {"an_gigabit_mismatch_falls_to_100",
+     0x1140,
+     kAdvDefault,
+     kCtrl1000Full,
+     kAbility1000Half | kAbility100Half,
+     {"1\n", "1\n", "100\n", "0\n"}},
+    {"an_100_full",
+     0x1140,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbility100Full | kAbility10Full,
+     {"1\n", "1\n", "100\n", "1\n"}},
+    {"an_10_full",
+     0x1140,
+     kAdvDefault,
+     0,
+     kAbility10Full | kAbility1000Full,
+     {"1\n", "1\n", "10\n", "1\n"}},
+    {"an_10_half_only_common",
+     0x1140,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbility10Half,
+     {"1\n", "1\n", "10\n", "0\n"}},
     // Enabled but not complete: carrier from the status, 10 half.
     {"an_no_partner", 0x1140, kAdvDefault, kCtrl1000Default, 0, {"0\n", "1\n", "10\n", "0\n"}},
-    {"an_no_common_mode", 0x1140, kAdv100Full | kAdvSelector8023, 0, kAbility10Half, {"0\n", "1\n", "10\n", "0\n"}},
-    {"an_powered_down", 0x1940, kAdvDefault, kCtrl1000Default, kAbilityAll, {"0\n", "1\n", "10\n", "0\n"}},
+    {"an_no_common_mode",
+     0x1140,
+     kAdv100Full | kAdvSelector8023,
+     0,
+     kAbility10Half,
+     {"0\n", "1\n", "10\n", "0\n"}},
+    {"an_powered_down",
+     0x1940,
+     kAdvDefault,
+     kCtrl1000Default,
+     kAbilityAll,
+     {"0\n", "1\n", "10\n", "0\n"}},
 };
 
 void PrintTo(const CopperCase &c, std::ostream *os) { *os << c.name; }
@@ -225,8 +291,7 @@ TEST_P(JiffiesWrap, CacheNeitherFreezesNorEndsEarly) {
     EXPECT_EQ(rec.reads_of(0), repeat(kCopperRefresh, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, JiffiesWrap,
-                         ::testing::Values(~0ull - 99, 0xFFFFFFFFull - 99),
+INSTANTIATE_TEST_SUITE_P(Starts, JiffiesWrap, ::testing::Values(~0ull - 99, 0xFFFFFFFFull - 99),
                          [](const ::testing::TestParamInfo<uint64_t> &i) {
                              return std::string(i.param > 0xFFFFFFFFull ? "wrap64" : "wrap32");
                          });

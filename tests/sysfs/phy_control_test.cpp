@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/power and eth*/change_sda: read-modify-writes of PHY register 0.
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST_F(PhyControl, PowerLooksAtTheFirstCharacterOnly) {
     const struct {
         const char *text;
         bool down;
-    } cases[] = {{"0", true}, {"0\n", true}, {"01", true}, {"1", false},
+    } cases[] = {{"0", true},  {"0\n", true}, {"01", true}, {"1", false},
                  {"x", false}, {" 0", false}, {"-0", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,22 +74,22 @@ struct Sda {
 };
 
 const Sda kSdaCases[] = {
-    {"25616", 0x1140, 0x2100},    // 100 full from negotiation
-    {"25600", 0x1140, 0x2000},    // 100 half
-    {"256016", 0x3100, 0x0140},   // 1000 full
-    {"16", 0x1140, 0x0100},       // 10 full
-    {"0", 0x3140, 0x0000},        // 10 half
-    {"abc", 0x3140, 0x0000},      // not a number reads as 0
+    {"25616", 0x1140, 0x2100},  // 100 full from negotiation
+    {"25600", 0x1140, 0x2000},  // 100 half
+    {"256016", 0x3100, 0x0140},  // 1000 full
+    {"16", 0x1140, 0x0100},  // 10 full
+    {"0", 0x3140, 0x0000},  // 10 half
+    {"abc", 0x3140, 0x0000},  // not a number reads as 0
     {"25616\n", 0x1940, 0x2900},  // power-down and every unnamed bit stay
     {"256016", 0x3D00, 0x0D40},
-    {"51216", 0x2100, 0x0100},    // 200 Mb/s is no speed: 10
-    {"-25600", 0x2100, 0x0000},   // arithmetic shift: -100, so 10 half
-    {"1", 0x2100, 0x3100},        // negotiation on, speed and duplex bits kept
-    {"25617", 0x0140, 0x1140},    // bit 0 wins over the speed part
+    {"51216", 0x2100, 0x0100},  // 200 Mb/s is no speed: 10
+    {"-25600", 0x2100, 0x0000},  // arithmetic shift: -100, so 10 half
+    {"1", 0x2100, 0x3100},  // negotiation on, speed and duplex bits kept
+    {"25617", 0x0140, 0x1140},  // bit 0 wins over the speed part
     {"-1", 0x2100, 0x3100},
     {"4294967297", 0x2100, 0x3100},  // the 32-bit long of the target wraps to 1
-    {"1", 0x1140, -1},            // already negotiating: no write, no restart
-    {"1", 0x1000, -1},            // enabled though not complete
+    {"1", 0x1140, -1},  // already negotiating: no write, no restart
+    {"1", 0x1000, -1},  // enabled though not complete
 };
 
 void PrintTo(const Sda &c, std::ostream *os) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // eth5/sfp_data: the module identity rendered from the monitor's copy,
 // field by field, with no bus access of its own.
 #include <gtest/gtest.h>
@@ -76,9 +77,9 @@ TEST_F(Cage, FullFieldsPrintAllTheirBytesAndNothingAround) {
 
 TEST_F(Cage, EmbeddedNulEndsTheField) {
     std::vector<uint8_t> m = fenced_image();
-    m[25] = 0;    // vendor: five characters
-    m[56] = 0;    // rev: empty
-    m[91] = 0;    // date: the last byte
+    m[25] = 0;  // vendor: five characters
+    m[56] = 0;  // rev: empty
+    m[91] = 0;  // date: the last byte
     seat_image(s, m);
     cycles(s, 1);
     const std::string text = data();
@@ -91,7 +92,7 @@ TEST_F(Cage, ConnectorCodes) {
     const struct {
         uint8_t code;
         const char *name;
-    } cases[] = {{0, "Unknown"}, {1, "SC"},      {2, "Unknown"}, {6, "Unknown"},
+    } cases[] = {{0, "Unknown"}, {1, "SC"},      {2, "Unknown"},  {6, "Unknown"},
                  {7, "LC"},      {8, "Unknown"}, {255, "Unknown"}};
     for (const auto &c : cases) {
         std::vector<uint8_t> m(96, 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The control tree each board gets: directories, files in creation order,
 // their modes, and what the mode bits allow.
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ const std::string kRoot = "/sys/module/zorv_platform";
 using Files = std::vector<std::pair<std::string, unsigned>>;
 
 const Files kCopper = {
-    {"on_switch", 0444}, {"carrier", 0444}, {"autoneg", 0444}, {"speed", 0444},
-    {"duplex", 0444},    {"change_sda", 0220}, {"power", 0220}, {"led", 0220},
-    {"poe", 0664},       {"poe_cap", 0444},
+    {"on_switch", 0444},  {"carrier", 0444}, {"autoneg", 0444}, {"speed", 0444}, {"duplex", 0444},
+    {"change_sda", 0220}, {"power", 0220},   {"led", 0220},     {"poe", 0664},   {"poe_cap", 0444},
 };
 
 Files fibre() {
@@ -107,8 +107,8 @@ TEST(TreeModes, ModeBitsGateOpening) {
         bool readable;
         bool writable;
     } rows[] = {
-        {"eth0/on_switch", true, false},  {"eth0/power", false, true},
-        {"eth5/sfp_data", true, false},   {"global/last_led", false, true},
+        {"eth0/on_switch", true, false}, {"eth0/power", false, true},
+        {"eth5/sfp_data", true, false},  {"global/last_led", false, true},
         {"switch0/lock", true, true},
     };
     for (const auto &r : rows) {

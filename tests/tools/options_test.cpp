@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The console's command line as a user meets it: zorv-sim run with the
 // options, its exit status and what it printed. A board option it cannot
 // honour exactly is refused with status 2 before any board boots.
@@ -123,7 +124,8 @@ TEST(Options, SerialNumbers) {
         {{"--serial", k32, "--raw-serial"}, 0, k32},
         {{"--serial=" + k32}, 0, k32},
         {{"--serial", k32 + "6"}, 2, "zorv-sim: --serial takes at most 32 characters"},
-        {{"--serial", k31, "--raw-serial"}, 2,
+        {{"--serial", k31, "--raw-serial"},
+         2,
          "zorv-sim: --raw-serial needs a --serial of exactly 32 characters"},
     };
     for (const auto &c : cases) {

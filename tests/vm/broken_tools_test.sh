@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The VM helpers (lib.sh) run on the host with one of their
 # tools broken on purpose: missing, or dying the way a busybox built for an
 # FPU the kernel does not emulate dies ("Illegal instruction"). One case

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Applied to both worlds' standard output before a console script's output
 # is compared (after order.awk), for what the real kernel cannot show alike:
 # - the modelled busy delay and interrupts-off span of `hw bus`: the real

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The board console on the real kernel (busybox sh).
 #   sh /vm/console.sh SCRIPT.sh OUT ERR
 # SCRIPT.sh is a console script as tests/vm/script_prep.cpp turns it into

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * The flash0 ioctl from user space, as a 32-bit caller lays out the record:
  * four 32-bit words (id_buf, data_buf, reserved, status), so the buffers
@@ -33,7 +34,8 @@ static uint8_t *map_low(void)
 #else
 	int low = 0;
 #endif
-	void *p = mmap(NULL, kMapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | low, -1, 0);
+	void *p = mmap(NULL, kMapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | low,
+		       -1, 0);
 	if (p == MAP_FAILED || (uintptr_t)p > 0xFFFFFFFFu - kMapSize) {
 		fprintf(stderr, "flash_ioctl: no memory below 4 GiB\n");
 		exit(2);
@@ -41,7 +43,10 @@ static uint8_t *map_low(void)
 	return p;
 }
 
-static uint32_t addr32(const void *p) { return (uint32_t)(uintptr_t)p; }
+static uint32_t addr32(const void *p)
+{
+	return (uint32_t)(uintptr_t)p;
+}
 
 static void put_le32(uint8_t *p, uint32_t v)
 {
@@ -71,7 +76,8 @@ int main(int argc, char **argv)
 	char *end;
 
 	if (argc < 3) {
-		fprintf(stderr, "usage: flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]\n");
+		fprintf(stderr,
+			"usage: flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]\n");
 		return 2;
 	}
 	unsigned long cmd = strtoul(argv[2], &end, 0);

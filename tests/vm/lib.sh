@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Helpers of the VM test cases (busybox sh). Every case runs in its own
 # subshell with these defined; it calls check/check_file/... and the runner
 # reports it failed if any check failed or the kernel log shows a fault.

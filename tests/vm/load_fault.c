@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * Loads a module with one start-up fault made by the kernel's own means,
  * and prints what insmod prints when the load fails.
@@ -23,28 +24,35 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-static int write_text(const char *path, const char *text) {
+static int write_text(const char *path, const char *text)
+{
 	int fd = open(path, O_WRONLY);
-	if (fd < 0) return -1;
+	if (fd < 0)
+		return -1;
 	ssize_t n = write(fd, text, strlen(text));
 	close(fd);
 	return n == (ssize_t)strlen(text) ? 0 : -1;
 }
 
-static int read_text(const char *path, char *buf, size_t size) {
+static int read_text(const char *path, char *buf, size_t size)
+{
 	int fd = open(path, O_RDONLY);
-	if (fd < 0) return -1;
+	if (fd < 0)
+		return -1;
 	ssize_t n = read(fd, buf, size - 1);
 	close(fd);
-	if (n < 0) return -1;
+	if (n < 0)
+		return -1;
 	buf[n] = 0;
 	return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
 	int plain = argc == 3 && !strcmp(argv[1], "plain");
 	if (!plain && (argc < 3 || (strcmp(argv[1], "threads") && strcmp(argv[1], "nth")) ||
-	    (!strcmp(argv[1], "nth") && argc != 4) || (!strcmp(argv[1], "threads") && argc != 3))) {
+		       (!strcmp(argv[1], "nth") && argc != 4) ||
+		       (!strcmp(argv[1], "threads") && argc != 3))) {
 		fprintf(stderr, "usage: load_fault plain|threads FILE | load_fault nth N FILE\n");
 		return 2;
 	}
@@ -76,7 +84,8 @@ int main(int argc, char **argv) {
 		}
 		snprintf(now, sizeof now, "%u", total);
 		if (write_text("/proc/sys/kernel/threads-max", now)) {
-			fprintf(stderr, "load_fault: cannot set threads-max to %s: %s\n", now, strerror(errno));
+			fprintf(stderr, "load_fault: cannot set threads-max to %s: %s\n", now,
+				strerror(errno));
 			return 2;
 		}
 	} else if (!plain && write_text("/proc/thread-self/fail-nth", argv[2])) {
@@ -85,12 +94,14 @@ int main(int argc, char **argv) {
 	}
 	long rc = syscall(SYS_init_module, image, (unsigned long)st.st_size, "");
 	int load_errno = errno;
-	if (old_max[0]) write_text("/proc/sys/kernel/threads-max", old_max);
+	if (old_max[0])
+		write_text("/proc/sys/kernel/threads-max", old_max);
 	if (!strcmp(argv[1], "nth")) {
 		char left[32] = "";
 		read_text("/proc/thread-self/fail-nth", left, sizeof left);
 		write_text("/proc/thread-self/fail-nth", "0");
-		if (atoi(left) == 0) printf("injected\n");
+		if (atoi(left) == 0)
+			printf("injected\n");
 	}
 	if (rc) {
 		fprintf(stderr, "insmod: can't insert '%s': %s\n", base, strerror(load_errno));

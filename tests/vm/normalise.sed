@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Applied to the simulation's and the VM's output alike before they are
 # compared. The real kernel gives a line printed without a level level 4,
 # so both show level-4 lines bare; user addresses of the ioctl buffers are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Turns a console script into the lines tests/vm/console.sh runs in the VM.
 // The console's own tokenizer splits and unquotes every command, so a
 // script means the same in both worlds; each command becomes one shell line
@@ -41,7 +42,8 @@ void emit(const std::string &text) {
 int main(int argc, char **argv) {
     std::string line, pending;
     if (argc == 2 && std::string(argv[1]) == "-c") {
-        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
         emit(text);
         return 0;
     }

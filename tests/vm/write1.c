@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * One write(2) of TEXT to PATH, and what the kernel answered: the byte
  * count, or the negative error and its text. Shell redirections hide both.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LicenseRef-Proprietary
 """zorvctl's --json output against zorvctl.schema.json, for every command.
 
 Runs every command (their successes, refusals, failures and errors) with

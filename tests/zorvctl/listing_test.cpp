@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The parsers zorvctl reads the module's texts with, and the verdicts it
 // draws from the VLAN listing.
 #include <gtest/gtest.h>
@@ -16,9 +17,10 @@ using zorvctl::VlanFault;
 
 const std::string kHeader = "  vid   portmap\n";
 // The k71 layout after load with eth1 and eth2 switched.
-const std::string kSwitched12 = kHeader +
-                                " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
-                                " 4092  ----U-U-\n 4093  -----UU-\n 4094  -UU---U-\n";
+const std::string kSwitched12 =
+    kHeader +
+    " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
+    " 4092  ----U-U-\n 4093  -----UU-\n 4094  -UU---U-\n";
 
 struct ParseCase {
     const char *what;
@@ -92,32 +94,78 @@ TEST(VlanListing, AnAssignmentTookOnlyWhenEveryRowShowsIt) {
         uniform += row;
     }
     const AssignCase cases[] = {
-        {"pvid and two tagged", kHeader + "  100  --U---T-\n  200  --T---T-\n  300  --T---T-\n" + platform +
-                                    " 4094  -U----U-\n",
-         2, 100, {200, 300}, VlanFault::None, 0},
-        {"pvid where the port was tagged before", kHeader + "  100  --T---T-\n" + platform, 2, 100, {},
-         VlanFault::None, 0},
-        {"pvid 4094 keeps the port in 4094", kHeader + platform + " 4094  -UU---T-\n", 2, 4094, {},
-         VlanFault::None, 0},
+        {"pvid and two tagged",
+         kHeader + "  100  --U---T-\n  200  --T---T-\n  300  --T---T-\n" + platform +
+             " 4094  -U----U-\n",
+         2,
+         100,
+         {200, 300},
+         VlanFault::None,
+         0},
+        {"pvid where the port was tagged before",
+         kHeader + "  100  --T---T-\n" + platform,
+         2,
+         100,
+         {},
+         VlanFault::None,
+         0},
+        {"pvid 4094 keeps the port in 4094",
+         kHeader + platform + " 4094  -UU---T-\n",
+         2,
+         4094,
+         {},
+         VlanFault::None,
+         0},
         {"empty listing", kHeader, 2, 100, {}, VlanFault::Empty, 100},
         {"one entry for every id", uniform, 3, 310, {}, VlanFault::Uniform, 310},
         {"pvid missing", kHeader + platform, 2, 100, {}, VlanFault::NoEntry, 100},
-        {"port not in the pvid", kHeader + "  100  -U----T-\n" + platform, 2, 100, {}, VlanFault::PortMissing, 100},
-        {"cpu untagged in the pvid", kHeader + "  100  --U---U-\n" + platform, 2, 100, {},
-         VlanFault::CpuNotTagged, 100},
-        {"further vid missing", kHeader + "  100  --U---T-\n  200  --T---T-\n" + platform, 2, 100, {200, 300},
-         VlanFault::NoEntry, 300},
-        {"port untagged in a further vid", kHeader + "  100  --U---T-\n  200  --U---T-\n" + platform, 2, 100,
-         {200}, VlanFault::PortNotTagged, 200},
-        {"cpu untagged in a further vid", kHeader + "  100  --U---T-\n  200  --T---U-\n" + platform, 2, 100,
-         {200}, VlanFault::CpuNotTagged, 200},
-        {"port still in 4094", kHeader + "  100  --U---T-\n" + platform + " 4094  -UU---U-\n", 2, 100, {},
-         VlanFault::PortStays, 4094},
+        {"port not in the pvid",
+         kHeader + "  100  -U----T-\n" + platform,
+         2,
+         100,
+         {},
+         VlanFault::PortMissing,
+         100},
+        {"cpu untagged in the pvid",
+         kHeader + "  100  --U---U-\n" + platform,
+         2,
+         100,
+         {},
+         VlanFault::CpuNotTagged,
+         100},
+        {"further vid missing",
+         kHeader + "  100  --U---T-\n  200  --T---T-\n" + platform,
+         2,
+         100,
+         {200, 300},
+         VlanFault::NoEntry,
+         300},
+        {"port untagged in a further vid",
+         kHeader + "  100  --U---T-\n  200  --U---T-\n" + platform,
+         2,
+         100,
+         {200},
+         VlanFault::PortNotTagged,
+         200},
+        {"cpu untagged in a further vid",
+         kHeader + "  100  --U---T-\n  200  --T---U-\n" + platform,
+         2,
+         100,
+         {200},
+         VlanFault::CpuNotTagged,
+         200},
+        {"port still in 4094",
+         kHeader + "  100  --U---T-\n" + platform + " 4094  -UU---U-\n",
+         2,
+         100,
+         {},
+         VlanFault::PortStays,
+         4094},
     };
     for (const AssignCase &c : cases) {
         zorvctl::VlanListing l = listing(c.text);
-        zorvctl::VlanVerdict v =
-            zorvctl::check_assignment(l, c.port, c.pvid, c.vids.data(), static_cast<unsigned>(c.vids.size()));
+        zorvctl::VlanVerdict v = zorvctl::check_assignment(l, c.port, c.pvid, c.vids.data(),
+                                                           static_cast<unsigned>(c.vids.size()));
         EXPECT_EQ(v.fault, c.fault) << c.what;
         if (c.fault != VlanFault::None) {
             EXPECT_EQ(v.vid, c.vid) << c.what;
@@ -136,17 +184,20 @@ struct ResetCase {
 TEST(VlanListing, AResetTookOnlyWhenTheLayoutIsBackForTheSwitchedPorts) {
     const ResetCase cases[] = {
         {"layout for eth1,eth2", kSwitched12, 0x6, VlanFault::None, 0, 0},
-        {"a user vlan left", kHeader + "  100  --U---T-\n" + kSwitched12.substr(kHeader.size()), 0x6,
-         VlanFault::UserVlanLeft, 100, 0},
-        {"eth2 not in 4094", kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
-                                       " 4092  ----U-U-\n 4093  -----UU-\n 4094  -U----U-\n",
+        {"a user vlan left", kHeader + "  100  --U---T-\n" + kSwitched12.substr(kHeader.size()),
+         0x6, VlanFault::UserVlanLeft, 100, 0},
+        {"eth2 not in 4094",
+         kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
+                   " 4092  ----U-U-\n 4093  -----UU-\n 4094  -U----U-\n",
          0x6, VlanFault::PortMissing, 4094, 2},
         {"eth3 in 4094 though not switched", kSwitched12, 0x2, VlanFault::PortStays, 4094, 2},
-        {"own vlan of eth3 missing", kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n"
-                                               " 4092  ----U-U-\n 4093  -----UU-\n 4094  -UU---U-\n",
+        {"own vlan of eth3 missing",
+         kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n"
+                   " 4092  ----U-U-\n 4093  -----UU-\n 4094  -UU---U-\n",
          0x6, VlanFault::NoEntry, 4091, 3},
-        {"4094 missing", kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
-                                   " 4092  ----U-U-\n 4093  -----UU-\n",
+        {"4094 missing",
+         kHeader + " 4088  U-----U-\n 4089  -U----U-\n 4090  --U---U-\n 4091  ---U--U-\n"
+                   " 4092  ----U-U-\n 4093  -----UU-\n",
          0x6, VlanFault::NoEntry, 4094, 6},
         {"empty: the table did not answer", kHeader, 0x6, VlanFault::Empty, 4094, 6},
     };
@@ -170,8 +221,8 @@ struct NumberCase {
 
 TEST(Numbers, ArgumentsAreDigitsWithinTheirRange) {
     const NumberCase uint_cases[] = {
-        {"0", true, 0},   {"7", true, 7},    {"8", false, 0},  {"10", false, 0}, {"", false, 0},
-        {"+1", false, 0}, {"-1", false, 0},  {"1x", false, 0}, {" 1", false, 0}, {"07", true, 7},
+        {"0", true, 0},   {"7", true, 7},   {"8", false, 0},  {"10", false, 0}, {"", false, 0},
+        {"+1", false, 0}, {"-1", false, 0}, {"1x", false, 0}, {" 1", false, 0}, {"07", true, 7},
     };
     for (const NumberCase &c : uint_cases) {
         unsigned long v = 99;
@@ -184,8 +235,12 @@ TEST(Numbers, ArgumentsAreDigitsWithinTheirRange) {
     EXPECT_TRUE(zorvctl::parse_uint("4294967295", 4294967295ul, v));
     EXPECT_FALSE(zorvctl::parse_uint("4294967296", 4294967295ul, v));
     const NumberCase int_cases[] = {
-        {"2147483647", true, 2147483647L}, {"2147483648", false, 0}, {"-2147483648", true, -2147483647L - 1},
-        {"-2147483649", false, 0},         {"-", false, 0},          {"--1", false, 0},
+        {"2147483647", true, 2147483647L},
+        {"2147483648", false, 0},
+        {"-2147483648", true, -2147483647L - 1},
+        {"-2147483649", false, 0},
+        {"-", false, 0},
+        {"--1", false, 0},
         {"-7", true, -7},
     };
     for (const NumberCase &c : int_cases) {
@@ -199,9 +254,9 @@ TEST(Numbers, ArgumentsAreDigitsWithinTheirRange) {
 
 TEST(Numbers, AFileHoldsOneNumberAndANewline) {
     const NumberCase cases[] = {
-        {"0\n", true, 0}, {"-1\n", true, -1}, {"25616\n", true, 25616}, {"6", true, 6},
-        {"", false, 0},   {"\n", false, 0},  {"1\n\n", false, 0},      {"1 \n", false, 0},
-        {"x\n", false, 0},
+        {"0\n", true, 0},    {"-1\n", true, -1}, {"25616\n", true, 25616},
+        {"6", true, 6},      {"", false, 0},     {"\n", false, 0},
+        {"1\n\n", false, 0}, {"1 \n", false, 0}, {"x\n", false, 0},
     };
     for (const NumberCase &c : cases) {
         long value = 99;
@@ -229,9 +284,9 @@ TEST(SfpIdentity, FieldsEndWhereTheNextKeyBegins) {
     EXPECT_STREQ(id.value[1], "");
     EXPECT_STREQ(id.value[2], "00-00-00");
     const char *bad[] = {
-        "connector=LC\nvendor=\n",                                                      // cut
-        "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",           // out of order
-        "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=",        // no final newline
+        "connector=LC\nvendor=\n",  // cut
+        "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",  // out of order
+        "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=",  // no final newline
     };
     for (const char *t : bad) EXPECT_FALSE(zorvctl::parse_sfp_identity(t, id)) << t;
 }

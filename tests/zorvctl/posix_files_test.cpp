@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // The POSIX back end on ordinary files: a whole file however many reads it
 // takes, errors as -errno, and a write that never creates a file (a wrong
 // --root must not leave files behind).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The board model's control file on the real kernel: the console's hw
 # command language with its answer, error text and status apart, bus
 # counts from the models' own counters without the commands' own accesses,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The runner's scans catch what they look for: a module made for it causes
 # one report of each checker this kernel has, and the scan that fails the
 # other cases finds it. The runner runs this case last (see /init).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Readers of every file of every directory and writers of every directory
 # at once, on every CPU the VM has (two on x86_64), with the monitor thread
 # running, the SFP module changing under it, and another kernel module

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # A hundred loads and unloads: every start-up builds the whole tree, every
 # shutdown takes all of it away (directories, /proc file, device, thread),
 # and the kernel stays clean.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Command 2 of flash0 on a real kernel. On x86 the plain number 2 is the
 # VFS's own FIGETBSZ, which the kernel answers itself for every file before
 # any driver sees it, writing the file system's block size over the

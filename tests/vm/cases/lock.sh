@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The ownership word from another kernel module: its exports take and free
 # the same word the switch0/lock file shows, and of several takers racing
 # on different CPUs exactly one gets it.

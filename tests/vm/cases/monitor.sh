@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # The port monitor thread on the real kernel, against the board model: SFP
 # module insertion and removal, the fibre link mirrored onto eth5's carrier
 # in /sys/class/net, and the switched ports' counters reaching upd_eth_stats.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # /proc/octeon_info through the real seq-file layer: reads of any size and
 # from any offset give the same bytes as one whole read.
 board_load variant=k72 serial=SERIAL-0042 rev=65535 kern_idx=255 mac=02:00:00:ab:cd:ef cpu_id=0x12345

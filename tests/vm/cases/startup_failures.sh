@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Start-up that does not complete: an unknown board is a positive result
 # (the kernel warns and keeps the module, which created nothing), and a
 # taken major fails the load and leaves nothing behind.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Every file of the tree on each variant, with the mode the real kernel
 # shows and the text a read gives, against the simulation's tree.
 for b in k70 k71 k72; do

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Writes through the real sysfs: the module consumes every write whole, and
 # what it does not accept it ignores.
 board_load variant=k71

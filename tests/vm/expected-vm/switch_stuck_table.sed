@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
 # Applied to both worlds' output of this script: the monitor's cycles fall
 # into the 1.4 s the stuck table is waited for on the real clock (an idle
 # one reads the cage and the fibre PHY, one with switched ports also reports

@@ -39,7 +39,7 @@ kernel_tree() {
   shift 5
   local jobs="${JOBS:-$(nproc)}"
   local src=/usr/src/linux-source-6.1.tar.xz
-  local version key dir tree log start cpu0 cpu1
+  local version key dir tree log start cpu0 cpu1 lock
   version=$(dpkg-query -W -f='${Version}' linux-source-6.1)
   key=$( { echo "$version"; echo "$base $image $*"; echo "$fragment"; declare -f keep_lockdep_on_proprietary_taint; } \
     | sha256sum | cut -c1-12)
@@ -51,6 +51,15 @@ kernel_tree() {
     return 0
   fi
   mkdir -p "$dir"
+  # Two runs on one machine (two clones, two worlds) may want the same tree:
+  # the second waits for the first's build and takes it.
+  exec {lock}>"$dir.lock"
+  flock "$lock"
+  if [ -f "$tree/.zorv-ready" ]; then
+    exec {lock}>&-
+    echo "$tree"
+    return 0
+  fi
   rm -rf "$tree"
   echo "$name: preparing $tree (log: $log)" >&2
   start=$(date +%s)
@@ -71,6 +80,7 @@ kernel_tree() {
   # building only the image leaves vmlinux.symvers.
   cp "$tree/vmlinux.symvers" "$tree/Module.symvers"
   touch "$tree/.zorv-ready"
+  exec {lock}>&-
   # The children's CPU time: user and system of the waited-for make runs.
   cpu1=$(awk '{print $14 + $15 + $16 + $17}' /proc/$$/stat)
   echo "$name: ready in $(( $(date +%s) - start )) s wall, $(( (cpu1 - cpu0) / $(getconf CLK_TCK) )) s CPU" >&2

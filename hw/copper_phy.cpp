@@ -41,6 +41,7 @@ void CopperPhy::power_on() {
     regs_[kMiiBmcr] = kBmcrDefault;
     regs_[kMiiAdvertise] = kAdvDefault;
     regs_[kMiiCtrl1000] = kCtrl1000Default;
+    forced_.clear();
     partner_plugged_ = false;
     partner_abilities_ = 0;
 }
@@ -99,6 +100,8 @@ bool CopperPhy::link_full_duplex() const {
 
 u16 CopperPhy::read(u32 reg) const {
     if (reg >= kMiiRegs) return kRegAbsent;
+    u16 forced;
+    if (forced_.get(reg, &forced)) return forced;
     switch (reg) {
     case kMiiBmsr: {
         u16 v = kBmsrAbilities;

@@ -13,6 +13,7 @@
 // real PHYs (a drop since the last read reads once as down) is not modeled.
 #pragma once
 
+#include "hw/forced_reads.h"
 #include "hw/types.h"
 
 namespace hw {
@@ -121,12 +122,18 @@ public:
     u32 link_speed() const;
     bool link_full_duplex() const;
 
+    // A register that reads `value` from now on, whatever the link; the
+    // resolved link above is not changed by it. Power-on releases them all.
+    void force_read(u32 reg, u16 value) { forced_.force(reg, value); }
+    void release_forced_reads() { forced_.clear(); }
+
 private:
     u8 local_abilities() const;  // what registers 4 and 9 advertise
     u8 common_abilities() const;  // advertised by both sides
     u8 forced_ability() const;  // the one mode register 0 forces; 0 if reserved
 
     u16 regs_[kMiiRegs];
+    ForcedReads forced_;
     bool partner_plugged_;
     u8 partner_abilities_;
 };

@@ -15,8 +15,7 @@ constexpr u16 kFibreBmsrBase = kBmsrExtStatus | kBmsrExtCapability;
 void FibrePhy::power_on() {
     for (auto &r : regs_) r = 0;
     regs_[kMiiBmcr] = kBmcrDefault;  // mode register 31 starts unprogrammed
-    status_injected_ = false;
-    injected_status_ = 0;
+    forced_.clear();
 }
 
 bool FibrePhy::link_up() const {
@@ -28,7 +27,6 @@ bool FibrePhy::link_up() const {
 }
 
 u16 FibrePhy::status() const {
-    if (status_injected_) return injected_status_;
     if (!link_up()) return 0;  // speed and duplex are resolved only with a link
     const u16 mode = regs_[kFibreModeReg] & kFibreModeMask;
     const u16 code = mode == kFibreMode100 ? kFibreSpeedCode100 : kFibreSpeedCode1000;
@@ -39,6 +37,8 @@ u16 FibrePhy::status() const {
 
 u16 FibrePhy::read(u32 reg) const {
     if (reg >= kMiiRegs) return kRegAbsent;
+    u16 forced;
+    if (forced_.get(reg, &forced)) return forced;
     switch (reg) {
     case kMiiBmsr:
         return link_up() ? (kFibreBmsrBase | kBmsrLinkUp) : kFibreBmsrBase;
@@ -63,12 +63,5 @@ void FibrePhy::write(u32 reg, u16 value) {
         return;
     }
 }
-
-void FibrePhy::inject_status(u16 value) {
-    status_injected_ = true;
-    injected_status_ = value;
-}
-
-void FibrePhy::clear_injected_status() { status_injected_ = false; }
 
 }  // namespace hw

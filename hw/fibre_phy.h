@@ -10,6 +10,7 @@
 #pragma once
 
 #include "hw/copper_phy.h"
+#include "hw/forced_reads.h"
 #include "hw/sfp_cage.h"
 #include "hw/types.h"
 
@@ -41,18 +42,20 @@ public:
 
     bool link_up() const;
 
-    // Fault injection: register 17 reads `value` verbatim (for codes the
-    // chip does not produce) until cleared.
-    void inject_status(u16 value);
-    void clear_injected_status();
+    // Fault injection: a register reads `value` verbatim (for values the
+    // chip does not produce) until released; power-on releases them all.
+    void force_read(u32 reg, u16 value) { forced_.force(reg, value); }
+    void release_forced_reads() { forced_.clear(); }
+    // Register 17 alone.
+    void inject_status(u16 value) { forced_.force(kFibreStatus, value); }
+    void clear_injected_status() { forced_.release(kFibreStatus); }
 
 private:
     u16 status() const;
 
     const SfpCage *cage_;  // set by attach(); the board does it before power_on()
     u16 regs_[kMiiRegs];
-    bool status_injected_;
-    u16 injected_status_;
+    ForcedReads forced_;
 };
 
 }  // namespace hw

@@ -57,6 +57,7 @@ void sfp_build_a0h(const SfpModuleFields &f, u8 out[kSfpA0Size]) {
 void SfpCage::power_on() {
     seated_ = false;
     fibre_connected_ = false;
+    pull_in_ = 0;
     for (auto &b : mem_) b = 0;
 }
 
@@ -74,12 +75,14 @@ bool SfpCage::insert_image(const u8 *bytes, size_t len) {
 
 void SfpCage::remove() {
     seated_ = false;
+    pull_in_ = 0;
     for (auto &b : mem_) b = 0;
 }
 
-bool SfpCage::read_byte(u32 reg, u8 *value) const {
+bool SfpCage::read_byte(u32 reg, u8 *value) {
     if (!seated_) return false;
     *value = mem_[reg & (kSfpA0Size - 1)];  // the one-byte address wraps in the device
+    if (pull_in_ > 0 && --pull_in_ == 0) remove();
     return true;
 }
 

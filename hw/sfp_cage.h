@@ -83,9 +83,14 @@ public:
     void connect_fibre(bool connected) { fibre_connected_ = connected; }
     bool fibre_connected() const { return fibre_connected_; }
 
+    // A module pulled while its memory is being read: it leaves the cage
+    // right after `reads` more byte reads have answered. 0 takes the
+    // request back; a removal or power-on drops it.
+    void pull_after_reads(u32 reads) { pull_in_ = reads; }
+
     // One-byte register read at kSfpEepromI2cAddr; false (no acknowledge)
     // while the cage is empty.
-    bool read_byte(u32 reg, u8 *value) const;
+    bool read_byte(u32 reg, u8 *value);
     // Register writes are ignored: the serial-ID memory is write-protected.
 
     // The module's own rate byte; 0 while the cage is empty.
@@ -95,6 +100,7 @@ public:
 private:
     bool seated_;
     bool fibre_connected_;
+    u32 pull_in_;  // byte reads left before the module leaves; 0: it stays
     u8 mem_[kSfpA0Size];
 };
 

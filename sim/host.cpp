@@ -75,6 +75,10 @@ Host &host() {
 }
 
 void fill_board_record(const BoardConfig &config, u8 *record) {
+    if (config.record.size() == sizeof(board_data)) {
+        std::memcpy(record, config.record.data(), sizeof(board_data));
+        return;
+    }
     board_data bd;
     std::memset(&bd, 0, sizeof bd);
     std::memcpy(bd.mac_addr_base, config.mac, sizeof bd.mac_addr_base);

@@ -31,6 +31,10 @@ struct BoardConfig {
     uint32_t cpu_id = 0x0001992f;
     unsigned hz = 100;
     bool raw_serial = false;  // store `serial` without a terminating NUL when it fills its field
+    // The whole 256-byte board-data record, byte for byte, as a board's
+    // support code might hold it; when given, the record fields above
+    // (code, serial, MAC, revision, kernel index) are not used.
+    std::vector<uint8_t> record;
 };
 
 struct LogLine {

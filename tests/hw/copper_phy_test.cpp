@@ -109,4 +109,25 @@ TEST(CopperModel, ResetAndRestartClearThemselves) {
     EXPECT_EQ(phy.read(32), 0xFFFF);
 }
 
+// A forced register reads its value over the chip's own (a status with a
+// link the partner cannot give), writes still land underneath, and
+// power-on releases it.
+TEST(CopperModel, ForcedReadsOverrideUntilPowerOn) {
+    CopperPhy phy;
+    phy.power_on();
+    phy.force_read(kMiiBmsr, kBmsrLinkUp | kBmsrAnComplete);
+    phy.force_read(kMiiBmcr, 0);
+    phy.force_read(40, 0x1234);  // no such register: ignored
+    EXPECT_EQ(phy.read(kMiiBmsr), kBmsrLinkUp | kBmsrAnComplete);
+    EXPECT_FALSE(phy.link_up());
+    phy.write(kMiiBmcr, kBmcrPowerDown);
+    EXPECT_EQ(phy.read(kMiiBmcr), 0);
+    EXPECT_EQ(phy.read(40), 0xFFFF);
+    phy.release_forced_reads();
+    EXPECT_EQ(phy.read(kMiiBmcr), kBmcrPowerDown);
+    phy.force_read(kMiiBmcr, 0);
+    phy.power_on();
+    EXPECT_EQ(phy.read(kMiiBmcr), kBmcrDefault);
+}
+
 }  // namespace

@@ -66,4 +66,27 @@ TEST(SfpModel, ImagesOf96Or256BytesOnly) {
     EXPECT_EQ(cage.nominal_rate(), 0);
 }
 
+// A module pulled mid-read answers exactly the reads asked for, then the
+// cage is empty; a removal drops a pending pull.
+TEST(SfpModel, PulledAfterGivenReads) {
+    SfpCage cage;
+    cage.power_on();
+    std::vector<u8> img(96, 0x41);
+    ASSERT_TRUE(cage.insert_image(img.data(), img.size()));
+    cage.pull_after_reads(3);
+    u8 v = 0;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(cage.read_byte(static_cast<u32>(i), &v)) << i;
+        EXPECT_EQ(v, 0x41);
+    }
+    EXPECT_FALSE(cage.seated());
+    EXPECT_FALSE(cage.read_byte(3, &v));
+
+    ASSERT_TRUE(cage.insert_image(img.data(), img.size()));
+    cage.pull_after_reads(1);
+    cage.remove();
+    ASSERT_TRUE(cage.insert_image(img.data(), img.size()));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(cage.read_byte(0, &v)) << i;
+}
+
 }  // namespace

@@ -128,11 +128,12 @@ TEST(ClockMsleep, RoundsUpToWholeJiffies) {
         {100, 0, 1},      {250, 1000, 250}, {250, 5, 2},  {1000, 7, 7},
     };
     for (const Case &c : cases) {
+        // The thread's last look at its Cycler comes when the Sim stops it.
+        Cycler cy;
+        cy.period_ms = c.ms;
         sim::BoardConfig cfg;
         cfg.hz = c.hz;
         sim::Sim sim(cfg);
-        Cycler cy;
-        cy.period_ms = c.ms;
         g_cy = &cy;
         ASSERT_EQ(sim.load_with(
                       [] {
@@ -150,8 +151,8 @@ TEST(ClockMsleep, RoundsUpToWholeJiffies) {
 }
 
 TEST(ClockMsleep, ASleepInProcessContextLetsTheThreadsRun) {
+    Cycler cy;  // outlives the Sim, which runs the thread once more to stop it
     sim::Sim sim;
-    Cycler cy;
     g_cy = &cy;
     ASSERT_EQ(sim.load_with(
                   [] {

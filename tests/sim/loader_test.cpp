@@ -3,6 +3,7 @@
 // directory, the record, and what a module life leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/errno.h"
@@ -214,6 +215,22 @@ TEST(BoardRecord, FilledFromTheConfig) {
         EXPECT_EQ(r[2], 0x00);
         EXPECT_EQ(r[7], 0x30);
     }
+}
+
+// A record given whole is exported byte for byte, the named fields and the
+// variant's code left out of it; a record of any other length is not used.
+TEST(BoardRecord, AGivenRecordIsExportedVerbatim) {
+    sim::BoardConfig cfg;
+    cfg.record.resize(256);
+    for (size_t i = 0; i < cfg.record.size(); ++i) cfg.record[i] = static_cast<uint8_t>(255 - i);
+    {
+        sim::Sim sim(cfg);
+        EXPECT_EQ(std::memcmp(&zorv_bd_g, cfg.record.data(), 256), 0);
+        EXPECT_EQ(std::memcmp(sim.board_unlocked().board_data, cfg.record.data(), 256), 0);
+    }
+    cfg.record.resize(255);
+    sim::Sim sim(cfg);
+    EXPECT_STREQ(zorv_bd_g.board_code, "k71");
 }
 
 }  // namespace

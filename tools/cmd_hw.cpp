@@ -3,19 +3,12 @@
 // bypassing the module. The commands themselves are the board models' own
 // command language (hw/command_shell.h), which the in-kernel board model
 // answers as well; the console lends it its simulated kernel.
-#include <cstdio>
-#include <vector>
-
 #include "hw/command_shell.h"
 #include "tools/console.h"
+#include "tools/hw_line.h"
 
 namespace console {
 namespace {
-
-// Large enough for the longest answer: every upd_eth_stats call the driver
-// keeps.
-constexpr size_t kAnswerSize = 512 * 1024;
-constexpr size_t kErrorSize = 1024;
 
 int trace(Console &c, const CommandLine &line) {
     if (line.words.size() == 1) {
@@ -31,20 +24,17 @@ int trace(Console &c, const CommandLine &line) {
 }  // namespace
 
 int run_hw_command(Console &c, const CommandLine &line) {
-    std::vector<const char *> argv;
-    for (size_t i = 1; i < line.words.size(); ++i) argv.push_back(line.words[i].c_str());
-    static std::vector<char> answer(kAnswerSize);
-    char error[kErrorSize];
-    hw::TextBuffer out(answer.data(), answer.size());
-    hw::TextBuffer err(error, sizeof error);
-    int status = c.hw_shell().run(static_cast<int>(argv.size()), argv.data(), out, err);
-    if (out.length()) c.out(std::string(out.text(), out.length()));
-    if (err.length()) {
-        std::string text(err.text(), err.length());
-        if (text.back() == '\n') text.pop_back();
-        c.err(text);
+    HwAnswer a = run_hw_line(c.hw_shell(), line.words);
+    if (!a.out.empty()) c.out(a.out);
+    if (!a.err.empty()) {
+        if (a.err.back() == '\n') a.err.pop_back();
+        c.err(a.err);
     }
-    return status;
+    if (a.cut) {
+        c.err("hw: the answer was cut: it does not fit the console's buffer");
+        return hw::kStatusFailed;
+    }
+    return a.status;
 }
 
 void register_hw_commands(Console &c) {

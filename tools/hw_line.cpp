@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: LicenseRef-Proprietary
+#include "tools/hw_line.h"
+
+#include <memory>
+
+namespace console {
+
+namespace {
+
+// Large enough for the longest answer: every upd_eth_stats call the driver
+// keeps.
+constexpr size_t kAnswerSize = 512 * 1024;
+// An error line is a short text around at most a few of the words; with
+// room for all of them it is never cut, however long a script's word.
+constexpr size_t kErrorSize = 1024;
+
+}  // namespace
+
+HwAnswer run_hw_line(hw::CommandShell &shell, const std::vector<std::string> &words) {
+    std::vector<const char *> argv;
+    size_t text = 0;
+    for (size_t i = 1; i < words.size(); ++i) {
+        // The commands take C strings: the word would end at the NUL.
+        if (words[i].find('\0') != std::string::npos)
+            return {hw::kStatusUsage, "",
+                    "hw: word " + std::to_string(i) +
+                        " holds a NUL byte, which a command cannot take\n",
+                    false};
+        argv.push_back(words[i].c_str());
+        text += words[i].size();
+    }
+    const size_t answer_size = kAnswerSize + text, error_size = kErrorSize + text;
+    std::unique_ptr<char[]> answer(new char[answer_size]), error(new char[error_size]);
+    hw::TextBuffer out(answer.get(), answer_size);
+    hw::TextBuffer err(error.get(), error_size);
+    const int status = shell.run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, std::string(out.text(), out.length()), std::string(err.text(), err.length()),
+            out.truncated() || err.truncated()};
+}
+
+}  // namespace console

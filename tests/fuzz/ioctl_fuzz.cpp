@@ -3,11 +3,17 @@
 //
 // One simulated board, module loaded once, a node for the device and two
 // mapped pages (each followed by an unmapped guard page). An input is a
-// chain of 13-byte records:
-//   [command selector] [record place] [4 bytes offset] [id_buf 4] [data_buf 4]
-// The selector picks command 1, 2 or the raw bytes as a command; the place
-// byte puts the record in a page, at the end of one, or at a raw address.
-// The two buffer fields are raw addresses or land near the pages.
+// chain of 13-byte records r[0..12] (a shorter tail is ignored):
+//   r[0]     command: r[0] % 4 == 0 is 1, == 1 is 2, else the 32-bit value
+//            of r[2..5] (little-endian) with r[0] XORed into its top byte
+//   r[1]     where the record goes, with r[2..5] (little-endian) as its raw value
+//   r[6]     where id_buf points, with r[5..8] as its raw value
+//   r[10]    where data_buf points, with r[9..12] as its raw value
+// A place byte p: bit 0 picks the page; (p >> 1) % 4 is 0 the raw value
+// as an address, 1 the page plus raw % 4096, 2 the page's last byte less
+// raw % 80 (the record runs off it), 3 raw % 32 (around address 0). The
+// record {id_buf, data_buf, 0xDEADBEEF, 0x5A5A5A5A} is written byte by
+// byte wherever it is mapped.
 //
 // After every call: the result is 0 or -EFAULT (an unknown command always
 // 0); user memory changed only in the record's status field and the bytes

@@ -5,8 +5,10 @@
 // One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded once.
 // An input is a chain of records:
 //   [port byte] [interlock byte] [length byte] [that many bytes of text]
-// The interlock byte sets the k72 interlock inputs 1.4 and 1.5 before the
-// write. After every write, which must be reported in full: `poe` reads one
+// The port is eth(port % the board's ports); bits 0 and 1 of the interlock
+// byte set the k72 interlock inputs 1.4 and 1.5 high before the write; a
+// length past the input's end takes what is left. The text goes to the
+// port's poe file in one write. After every write, which must be reported in full: `poe` reads one
 // number the port accepts (bit set in poe_cap), and every PoE line the
 // board has carries what its port's `poe` says (high for a nonzero mode),
 // except the k70 line before it was ever driven.
@@ -17,19 +19,13 @@
 
 #include "hw/board_controls.h"
 #include "sim/sim.h"
+#include "tests/fuzz/fuzz_board.h"
 
 namespace {
 
 sim::Sim *g_sim = nullptr;
 hw::Variant g_variant = hw::Variant::K71;
 int g_ports = 6;
-
-hw::Variant board_from_env() {
-    const char *b = std::getenv("ZORV_FUZZ_BOARD");
-    if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
-    if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
-    return hw::Variant::K71;
-}
 
 std::string file(int port, const char *name) {
     return "/sys/module/zorv_platform/eth" + std::to_string(port) + "/" + name;
@@ -66,8 +62,8 @@ void check_lines() {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     sim::BoardConfig c;
-    c.variant = g_variant = board_from_env();
-    g_ports = g_variant == hw::Variant::K70 ? 5 : 6;
+    c.variant = g_variant = fuzz::board_from_env();
+    g_ports = fuzz::port_count(g_variant);
     g_sim = new sim::Sim(c);
     if (g_sim->load() != 0) std::abort();
     // The board goes before the kernel's own statics, so its thread ends.

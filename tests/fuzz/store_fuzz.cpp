@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // Feeds arbitrary bytes to the control tree's writable files.
 //
-// One simulated board, module loaded once. An input is a chain of records:
+// One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded
+// once. An input is a chain of records:
 //   [file selector byte] [length byte] [that many bytes of text]
-// Each record is written to the selected file and the file is read back.
+// The selector picks kFiles[selector % 14] below (a file the board lacks
+// is skipped); a length past the input's end takes what is left. Each
+// record is written to the selected file in one write and the file is read
+// back.
 // Every write must be reported in full (or refused by mode or a missing
 // handler), and no handler may sleep under the tree's lock.
 //
@@ -15,6 +19,7 @@
 
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "tests/fuzz/fuzz_board.h"
 
 namespace {
 
@@ -27,13 +32,6 @@ const char *const kFiles[] = {
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 
 sim::Sim *g_sim = nullptr;
-
-hw::Variant board_from_env() {
-    const char *b = std::getenv("ZORV_FUZZ_BOARD");
-    if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
-    if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
-    return hw::Variant::K71;
-}
 
 // No PHY may be reached but those of the board's port table (copper 0 to 4,
 // the fibre PHY at 7 on boards with a cage), whatever the text written.
@@ -49,7 +47,7 @@ bool g_has_cage = false;
 
 void boot() {
     sim::BoardConfig c;
-    c.variant = board_from_env();
+    c.variant = fuzz::board_from_env();
     g_has_cage = c.variant != hw::Variant::K70;
     g_sim = new sim::Sim(c);
     if (g_sim->load() != 0) std::abort();

@@ -2,10 +2,12 @@
 // Feeds arbitrary bytes to switch0's VLAN files, texts of any length up to
 // well past the 255 bytes an assignment looks at.
 //
-// An input is a chain of records:
+// One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded
+// once. An input is a chain of records:
 //   [selector] [length low byte] [length high byte] [that many bytes]
-// Bit 0 of the selector picks switched_ports or port_vlans; bit 1 reads the
-// listing back afterwards. After every write: the whole length is reported,
+// Bit 0 of the selector picks switched_ports (0) or port_vlans (1); bit 1
+// reads the listing back afterwards. The length is taken modulo 1025; one
+// past the input's end takes what is left. Each text is one write. After every write: the whole length is reported,
 // the VLAN table engine never saw a command with an id outside its 12-bit
 // field or an unknown function, the recorded mask stays inside the board's
 // ports, and nothing slept under the tree's lock. A listing read back is the
@@ -17,6 +19,7 @@
 
 #include "hw/board.h"
 #include "sim/sim.h"
+#include "tests/fuzz/fuzz_board.h"
 
 namespace {
 
@@ -49,9 +52,8 @@ void check_listing(sim::Sim &s) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     sim::BoardConfig c;
-    const char *b = std::getenv("ZORV_FUZZ_BOARD");
-    c.variant = b && std::strcmp(b, "k70") == 0 ? hw::Variant::K70 : hw::Variant::K71;
-    g_board_mask = c.variant == hw::Variant::K70 ? 0x1F : 0x3F;
+    c.variant = fuzz::board_from_env();
+    g_board_mask = (1ul << fuzz::port_count(c.variant)) - 1;
     g_sim = new sim::Sim(c);
     if (g_sim->load() != 0) std::abort();
     // Stop the module's thread before the simulated kernel goes at exit.

@@ -37,7 +37,6 @@ constexpr const char *kSyntaxErrors[] = {
 };
 
 hw::Board g_board;
-hw::Variant g_variant;
 
 class FuzzHost final : public hw::CommandHost {
 public:
@@ -99,16 +98,11 @@ void check_answer(const console::CommandLine &c, const console::HwAnswer &a) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const console::TokenizeResult r = console::tokenize(text);
     check_tokens(text, r);
-    g_board.power_on(g_variant);
+    g_board.power_on(fuzz::board());
     FuzzHost host(g_board);
     hw::CommandShell shell(host);
     for (const console::CommandLine &c : r.commands)

@@ -14,12 +14,15 @@
 
 namespace fuzz {
 
-// ZORV_FUZZ_BOARD=k70, k71 or k72; k71 when unset.
-inline hw::Variant board_from_env() {
-    const char *b = std::getenv("ZORV_FUZZ_BOARD");
-    if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
-    if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
-    return hw::Variant::K71;
+// The board of the run: ZORV_FUZZ_BOARD=k70, k71 or k72; k71 when unset.
+inline hw::Variant board() {
+    static const hw::Variant variant = [] {
+        const char *b = std::getenv("ZORV_FUZZ_BOARD");
+        if (b && std::strcmp(b, "k70") == 0) return hw::Variant::K70;
+        if (b && std::strcmp(b, "k72") == 0) return hw::Variant::K72;
+        return hw::Variant::K71;
+    }();
+    return variant;
 }
 
 // The ports of the table the module picks for a board of the variant.
@@ -73,5 +76,16 @@ private:
     const uint8_t *p_;
     size_t left_;
 };
+
+// An input that is a chain of events: a Run made from the reader takes
+// them one at a time with event(), then finish() closes the input.
+template <typename Run>
+int run_events(const uint8_t *data, size_t size) {
+    ByteReader in(data, size);
+    Run run(in);
+    while (!in.empty()) run.event();
+    run.finish();
+    return 0;
+}
 
 }  // namespace fuzz

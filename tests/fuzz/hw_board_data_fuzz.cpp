@@ -35,8 +35,6 @@ constexpr size_t kRevAt = 8;
 constexpr size_t kKernIdxAt = 128;
 constexpr int kUnknownBoard = 1;
 
-hw::Variant g_variant;
-
 // The variant the code field names, as a C string compare sees it: -1 for none.
 int named_variant(const std::vector<uint8_t> &r) {
     static const char *const kCodes[] = {"k70", "k71", "k72"};
@@ -63,15 +61,10 @@ std::string expected_board_info(const std::vector<uint8_t> &r, uint32_t prid, in
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::ByteReader in(data, size);
     sim::BoardConfig config;
-    config.variant = g_variant;
+    config.variant = fuzz::board();
     const std::string record = in.bytes(kRecordSize);
     config.record.assign(record.begin(), record.end());
     config.cpu_id = in.u32();

@@ -40,6 +40,7 @@
 
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/process_board.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct Chip {
 std::vector<uint8_t> pages() {
     std::vector<uint8_t> out(3 * kPage);
     for (int i = 0; i < 3; ++i)
-        if (!g_sim->user().peek(g_pages[i], &out[i * kPage], kPage)) std::abort();
+        if (!g_sim->user().peek(g_pages[i], &out[i * kPage], kPage)) fuzz::fail("a page went");
     return out;
 }
 
@@ -205,6 +206,10 @@ private:
         if (g_sim->atomic_sleep_violations() != 0) fuzz::fail("a sleep with the SPI lock held");
     }
 
+public:
+    void finish() { g_sim->dmesg_clear(); }  // the module's time-out lines
+
+private:
     fuzz::ByteReader &in_;
     Chip chip_;
 };
@@ -212,26 +217,12 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    sim::BoardConfig c;
-    c.variant = fuzz::board_from_env();
-    g_sim = new sim::Sim(c);
-    if (g_sim->load() != 0) std::abort();
-    if (g_sim->mknod("/dev/flash0", 200, 0) != 0) std::abort();
-    g_fd = g_sim->open("/dev/flash0");
-    if (g_fd < 0) std::abort();
+    g_sim = &fuzz::process_board();
+    g_fd = fuzz::open_flash0();
     for (auto &p : g_pages) p = g_sim->user().map(kPage);
-    // The board goes before the kernel's own statics, so its thread ends.
-    std::atexit([] {
-        delete g_sim;
-        g_sim = nullptr;
-    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::ByteReader in(data, size);
-    Run run(in);
-    while (!in.empty()) run.event();
-    g_sim->dmesg_clear();  // the module's time-out lines
-    return 0;
+    return fuzz::run_events<Run>(data, size);
 }

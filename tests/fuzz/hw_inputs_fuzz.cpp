@@ -36,7 +36,7 @@
 
 #include "hw/board_controls.h"
 #include "hw/sfp_default_module.h"
-#include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/fresh_board.h"
 #include "tests/fuzz/tree_reads.h"
 #include "tests/support/bus_recorder.h"
 
@@ -54,20 +54,9 @@ constexpr unsigned kPoeModes = 6;
 
 enum Op { kLevels, kExpReg, kPins, kGpioDir, kModule, kCycle, kButton, kPoe, kLoad, kOps };
 
-hw::Variant g_variant;
-
-std::string port_file(int port, const char *name) {
-    return std::string(fuzz::kTreeRoot) + "/eth" + std::to_string(port) + "/" + name;
-}
-
-class Run {
+class Run : fuzz::FreshBoard {
 public:
-    explicit Run(fuzz::ByteReader &in) : in_(in), ports_(fuzz::port_count(g_variant)) {
-        sim::BoardConfig config;
-        config.variant = g_variant;
-        sim_ = std::make_unique<sim::Sim>(config);
-        expander_ = g_variant != hw::Variant::K70;
-    }
+    explicit Run(fuzz::ByteReader &in) : in_(in), expander_(fuzz::board() != hw::Variant::K70) {}
 
     void event() {
         switch (in_.u8() % kOps) {
@@ -136,11 +125,6 @@ public:
     }
 
 private:
-    template <typename F>
-    void board(F f) {
-        sim_->with_board(f);
-    }
-
     // What the module did on the expander and the GPIO bank since the last look.
     std::vector<Access> take() {
         std::vector<Access> seen = recorder_->all();
@@ -243,7 +227,7 @@ private:
         if (seen.empty() || !is_expander(seen[i], false, 2))
             fuzz::fail("poe did not read the outputs");
         const uint32_t outputs = seen[i++].value;
-        if (g_variant == hw::Variant::K72 && port == 0 && on) {
+        if (fuzz::board() == hw::Variant::K72 && port == 0 && on) {
             if (i >= seen.size() || !is_expander(seen[i], false, 1))
                 fuzz::fail("k72's eth0 switched on without a look at the interlock");
             if (seen[i++].value & kInterlockBits) {
@@ -260,25 +244,13 @@ private:
     }
 
     fuzz::ByteReader &in_;
-    const int ports_;
-    std::unique_ptr<sim::Sim> sim_;
     std::unique_ptr<zorv_test::BusRecorder> recorder_;
-    bool expander_ = false;
-    bool loaded_ = false;
+    const bool expander_;
     bool present_ = false;
 };
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::ByteReader in(data, size);
-    Run run(in);
-    while (!in.empty()) run.event();
-    run.finish();
-    return 0;
+    return fuzz::run_events<Run>(data, size);
 }

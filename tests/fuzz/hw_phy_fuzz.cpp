@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "hw/sfp_default_module.h"
-#include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/fresh_board.h"
 #include "tests/fuzz/tree_reads.h"
 #include "tests/support/bus_recorder.h"
 
@@ -77,8 +77,6 @@ enum Op {
     kLoad,
     kOps
 };
-
-hw::Variant g_variant;
 
 struct Link {
     unsigned carrier, autoneg, speed, duplex;
@@ -118,17 +116,9 @@ Link fibre_link(const uint32_t r[2]) {
             (r[1] >> 13) & 1};
 }
 
-std::string port_file(int port, const char *name) {
-    return std::string(fuzz::kTreeRoot) + "/eth" + std::to_string(port) + "/" + name;
-}
-
-class Run {
+class Run : fuzz::FreshBoard {
 public:
-    explicit Run(fuzz::ByteReader &in) : in_(in), ports_(fuzz::port_count(g_variant)) {
-        sim::BoardConfig config;
-        config.variant = g_variant;
-        sim_ = std::make_unique<sim::Sim>(config);
-        fibre_ = g_variant != hw::Variant::K70;
+    explicit Run(fuzz::ByteReader &in) : in_(in), fibre_(fuzz::board() != hw::Variant::K70) {
         sim_->with_board([&](hw::Board &b) { pmcr_ = b.sw.read(kPmcrPort5); });
     }
 
@@ -209,11 +199,6 @@ public:
     }
 
 private:
-    template <typename F>
-    void board(F f) {
-        sim_->with_board(f);
-    }
-
     void netdev(unsigned state) {
         if (!fibre_) return;
         take_cycles();  // what ran so far ran with the old state
@@ -384,11 +369,8 @@ private:
     }
 
     fuzz::ByteReader &in_;
-    const int ports_;
-    std::unique_ptr<sim::Sim> sim_;
     std::unique_ptr<zorv_test::BusRecorder> recorder_;
-    bool fibre_ = false;
-    bool loaded_ = false;
+    const bool fibre_;
     bool running_ = true;  // eth5, as the board starts
     bool sfp_link_ = false;  // the link the monitor acted on last
     bool carrier_known_ = true;  // eth5's carrier was last set by the monitor (or is the first off)
@@ -400,15 +382,6 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::ByteReader in(data, size);
-    Run run(in);
-    while (!in.empty()) run.event();
-    run.finish();
-    return 0;
+    return fuzz::run_events<Run>(data, size);
 }

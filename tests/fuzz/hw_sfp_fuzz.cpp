@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/fresh_board.h"
 #include "tests/fuzz/tree_reads.h"
 #include "tests/support/bus_recorder.h"
 
@@ -47,8 +47,6 @@ constexpr const char *kSfpData = "/sys/module/zorv_platform/eth5/sfp_data";
 constexpr const char *kSfpPresent = "/sys/module/zorv_platform/eth5/sfp_present";
 
 enum Op { kSeat, kPull, kRemove, kFibre, kCycle, kRead, kLoad, kOps };
-
-hw::Variant g_variant;
 
 std::string field(const std::vector<uint8_t> &m, size_t at, size_t len) {
     size_t n = 0;
@@ -93,13 +91,9 @@ struct Published {
     }
 };
 
-class Run {
+class Run : fuzz::FreshBoard {
 public:
-    explicit Run(fuzz::ByteReader &in) : in_(in) {
-        config_.variant = g_variant;
-        sim_ = std::make_unique<sim::Sim>(config_);
-        cage_ = g_variant != hw::Variant::K70;
-    }
+    explicit Run(fuzz::ByteReader &in) : in_(in), cage_(fuzz::board() != hw::Variant::K70) {}
 
     void event() {
         switch (in_.u8() % kOps) {
@@ -146,11 +140,6 @@ public:
     }
 
 private:
-    template <typename F>
-    void board(F f) {
-        sim_->with_board(f);
-    }
-
     void load() {
         if (loaded_) return;
         recorder_ = std::make_unique<zorv_test::BusRecorder>(*sim_, [](const Access &a) {
@@ -196,25 +185,13 @@ private:
     }
 
     fuzz::ByteReader &in_;
-    sim::BoardConfig config_;
-    std::unique_ptr<sim::Sim> sim_;
     std::unique_ptr<zorv_test::BusRecorder> recorder_;
-    bool cage_ = false;
-    bool loaded_ = false;
+    const bool cage_;
     Published published_;
 };
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::ByteReader in(data, size);
-    Run run(in);
-    while (!in.empty()) run.event();
-    run.finish();
-    return 0;
+    return fuzz::run_events<Run>(data, size);
 }

@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/fresh_board.h"
 #include "tests/fuzz/tree_reads.h"
 
 namespace {
@@ -81,8 +81,6 @@ enum Op {
     kLoad,
     kOps
 };
-
-hw::Variant g_variant;
 
 // docs/abi: the listing of a table.
 std::string listing_of(const hw::VlanTable &t) {
@@ -120,13 +118,9 @@ void check_listing_shape(const std::string &text) {
     }
 }
 
-class Run {
+class Run : fuzz::FreshBoard {
 public:
-    explicit Run(fuzz::ByteReader &in) : in_(in), ports_(fuzz::port_count(g_variant)) {
-        sim::BoardConfig config;
-        config.variant = g_variant;
-        sim_ = std::make_unique<sim::Sim>(config);
-    }
+    explicit Run(fuzz::ByteReader &in) : in_(in) {}
 
     void event() {
         switch (in_.u8() % kOps) {
@@ -200,11 +194,6 @@ public:
     }
 
 private:
-    template <typename F>
-    void board(F f) {
-        sim_->with_board(f);
-    }
-
     void set_reg(uint32_t reg, uint32_t value) {
         board([&](hw::Board &b) { b.sw.write(reg, value); });
         kept_.push_back(reg);
@@ -344,9 +333,6 @@ private:
     }
 
     fuzz::ByteReader &in_;
-    const int ports_;
-    std::unique_ptr<sim::Sim> sim_;
-    bool loaded_ = false;
     bool healthy_ = true;
     uint32_t mask_ = 0;
     std::vector<uint32_t> kept_;
@@ -354,15 +340,6 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_variant = fuzz::board_from_env();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz::ByteReader in(data, size);
-    Run run(in);
-    while (!in.empty()) run.event();
-    run.finish();
-    return 0;
+    return fuzz::run_events<Run>(data, size);
 }

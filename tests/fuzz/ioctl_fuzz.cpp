@@ -27,6 +27,7 @@
 
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "tests/fuzz/process_board.h"
 
 namespace {
 
@@ -81,17 +82,9 @@ bool within(uint64_t addr, uint64_t start, uint32_t len) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    g_sim = new sim::Sim(sim::BoardConfig());
-    if (g_sim->load() != 0) std::abort();
-    if (g_sim->mknod("/dev/flash0", 200, 0) != 0) std::abort();
-    g_fd = g_sim->open("/dev/flash0");
-    if (g_fd < 0) std::abort();
+    g_sim = &fuzz::process_board();
+    g_fd = fuzz::open_flash0();
     for (auto &p : g_pages) p = g_sim->user().map(kPage);
-    // The board goes before the kernel's own statics, so its thread ends.
-    std::atexit([] {
-        delete g_sim;
-        g_sim = nullptr;
-    });
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "hw/board_controls.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/process_board.h"
 
 namespace {
 
@@ -61,16 +62,9 @@ void check_lines() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    sim::BoardConfig c;
-    c.variant = g_variant = fuzz::board_from_env();
+    g_variant = fuzz::board();
     g_ports = fuzz::port_count(g_variant);
-    g_sim = new sim::Sim(c);
-    if (g_sim->load() != 0) std::abort();
-    // The board goes before the kernel's own statics, so its thread ends.
-    std::atexit([] {
-        delete g_sim;
-        g_sim = nullptr;
-    });
+    g_sim = &fuzz::process_board();
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/errno.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/process_board.h"
 
 namespace {
 
@@ -45,29 +46,12 @@ void check_mdio(void *ctx, const hw::Access &a) {
 
 bool g_has_cage = false;
 
-void boot() {
-    sim::BoardConfig c;
-    c.variant = fuzz::board_from_env();
-    g_has_cage = c.variant != hw::Variant::K70;
-    g_sim = new sim::Sim(c);
-    if (g_sim->load() != 0) std::abort();
-    g_sim->with_board([](hw::Board &b) { b.set_observer(check_mdio, &g_has_cage); });
-}
-
 }  // namespace
 
-// The monitor thread must be stopped before the process's statics go, or
-// the simulated scheduler is torn down under a live thread.
-static void shut_down() {
-    g_sim->with_board([](hw::Board &b) { b.set_observer(nullptr, nullptr); });
-    g_sim->unload();
-    delete g_sim;
-    g_sim = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    boot();
-    std::atexit(shut_down);
+    g_has_cage = fuzz::board() != hw::Variant::K70;
+    g_sim = &fuzz::process_board();
+    g_sim->with_board([](hw::Board &b) { b.set_observer(check_mdio, &g_has_cage); });
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "hw/board.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/process_board.h"
 
 namespace {
 
@@ -51,16 +52,8 @@ void check_listing(sim::Sim &s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    sim::BoardConfig c;
-    c.variant = fuzz::board_from_env();
-    g_board_mask = (1ul << fuzz::port_count(c.variant)) - 1;
-    g_sim = new sim::Sim(c);
-    if (g_sim->load() != 0) std::abort();
-    // Stop the module's thread before the simulated kernel goes at exit.
-    std::atexit([] {
-        g_sim->unload();
-        delete g_sim;
-    });
+    g_board_mask = (1ul << fuzz::port_count(fuzz::board())) - 1;
+    g_sim = &fuzz::process_board();
     return 0;
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "tools/hw_line.h"
 
-#include <memory>
-
 namespace console {
 
 namespace {
@@ -29,10 +27,12 @@ HwAnswer run_hw_line(hw::CommandShell &shell, const std::vector<std::string> &wo
         argv.push_back(words[i].c_str());
         text += words[i].size();
     }
-    const size_t answer_size = kAnswerSize + text, error_size = kErrorSize + text;
-    std::unique_ptr<char[]> answer(new char[answer_size]), error(new char[error_size]);
-    hw::TextBuffer out(answer.get(), answer_size);
-    hw::TextBuffer err(error.get(), error_size);
+    // Kept from one command to the next: the console runs one at a time.
+    static std::vector<char> answer, error;
+    if (answer.size() < kAnswerSize + text) answer.resize(kAnswerSize + text);
+    if (error.size() < kErrorSize + text) error.resize(kErrorSize + text);
+    hw::TextBuffer out(answer.data(), answer.size());
+    hw::TextBuffer err(error.data(), error.size());
     const int status = shell.run(static_cast<int>(argv.size()), argv.data(), out, err);
     return {status, std::string(out.text(), out.length()), std::string(err.text(), err.length()),
             out.truncated() || err.truncated()};

@@ -14,8 +14,8 @@
 //   2 SFDP     [b]: the chip answers the SFDP read (bit 0)
 //   3 BYTES    [offset] [n] [n bytes]: written into the SFDP space (256 bytes)
 //   4 FILL     [value]: the whole SFDP space
-//   5 BUSY     [n]: busy for n polls after each start (n < 250), for
-//              100000 + n - 250 polls (every wait times out), or hung (255)
+//   5 BUSY     [n]: busy for n polls after each start (n < 254), for the
+//              module's 100000 polls (every wait times out: 254), or hung (255)
 //   6 STICK    [n]: the (n mod 8)th start from now hangs the controller (0: none)
 //   7 STALE    [register mod 8] [4 bytes LE]: a data register's content
 //   8 GET_ID   ioctl command 1
@@ -114,7 +114,7 @@ public:
         case kBusy: {
             const uint8_t n = in_.u8();
             chip_.stuck = n == 255;
-            chip_.busy = n < 250 ? n : kModulePolls + (n - 250u);
+            chip_.busy = n < 254 ? n : kModulePolls;
             board([&](hw::Board &b) {
                 b.spi.set_stuck(chip_.stuck);
                 if (!chip_.stuck) b.spi.set_busy_reads(chip_.busy);

@@ -17,7 +17,8 @@
 //              (every wait gives up), or hung
 //   5 SWITCHED [mask]: written to switched_ports
 //   6 LISTING  port_vlans read
-//   7 STATS    two seconds: one statistics cycle of the monitor
+//   7 STATS    traffic through every port (1000 + port frames each way, of
+//              every kind), then two seconds: one statistics cycle
 //   8 LED      [register mod 4: mode, direction, output enable, level] [value, 4]
 //   9 LOAD
 // Vids are taken modulo 4096. Missing bytes are zero. Every input boots a
@@ -302,6 +303,10 @@ private:
     void stats() {
         uint64_t c[kSwitchPorts][hw::kMibCounters];
         board([&](hw::Board &b) {
+            constexpr uint32_t kFrames = 1000;  // enough for a broadcast one in sixteen
+            for (uint32_t p = 0; p < kSwitchPorts; ++p)
+                b.sw.mib.add_traffic(p, kFrames + p, 64ull * (kFrames + p), kFrames + p,
+                                     64ull * (kFrames + p));
             b.eth.clear();
             for (uint32_t p = 0; p < kSwitchPorts; ++p)
                 for (int k = 0; k < hw::kMibCounters; ++k)

@@ -37,6 +37,9 @@
 #include "platform/records.h"
 #include "platform/module_record.h"
 #include "kmod/module_entry.h"
+#ifdef ZK_SCRIPT_CLOCK
+#include "kmod/board/script_clock.h"
+#endif
 
 /* core/startup.h and the ownership word's exports, as C sees them. */
 int zorv_sysinfo_init(void);
@@ -491,12 +494,21 @@ struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data,
 
 int zk_wake_up_process(struct task_struct *task)
 {
+#ifdef ZK_SCRIPT_CLOCK
+	/* Counted before it can run, so a script waits for its first cycle. */
+	zb_clock_woken(task);
+#endif
 	return wake_up_process(task);
 }
 
 int zk_kthread_stop(struct task_struct *task)
 {
-	return kthread_stop(task);
+	int ret = kthread_stop(task);
+
+#ifdef ZK_SCRIPT_CLOCK
+	zb_clock_stopped(task);
+#endif
+	return ret;
 }
 
 int zk_kthread_should_stop(void)
@@ -506,6 +518,10 @@ int zk_kthread_should_stop(void)
 
 void zk_msleep(unsigned int msecs)
 {
+#ifdef ZK_SCRIPT_CLOCK
+	if (zb_clock_sleep(msecs))
+		return;
+#endif
 	msleep(msecs);
 }
 

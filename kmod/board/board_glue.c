@@ -34,6 +34,7 @@
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/script_clock.h"
 #include "kmod/module_entry.h"
 
 static char *variant = "k71";
@@ -489,6 +490,9 @@ static int zb_run(int argc, char **argv)
 	/* Kernel-only: another driver holding a major. */
 	if (argc > 0 && !strcmp(argv[0], "major"))
 		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
+	/* Kernel-only: the time the module's threads sleep on. */
+	if (argc > 0 && !strcmp(argv[0], "clock"))
+		return zb_clock_command(argc, argv, zb_out, ZB_OUT_MAX);
 	return zb_command(argc, (const char *const *)argv, zb_out, ZB_OUT_MAX, zb_err, ZB_ERR_MAX);
 }
 

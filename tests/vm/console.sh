@@ -17,10 +17,12 @@
 #     kernel's own lines (taint notes, stack dumps, the warnings of an
 #     injected fault, the network stack's notes, the file reader's refusal
 #     of a special file) are left out.
-#   - sleep and tick wait on the real clock: sleep N waits until the
-#     monitor thread has done N more cycles (N seconds without it), tick N
-#     the time of N jiffies at the kernel's tick rate and a margin, so the
-#     link cache's window is not counted exactly.
+#   - sleep and tick advance the board model's script clock, which the
+#     module's thread sleeps on in the test build, so the monitor's cycles
+#     fall exactly where they fall in the simulation; they also wait as
+#     long on the real clock (tick N: N jiffies and a margin), so the link
+#     cache's window, which reads the kernel's jiffies, is not counted
+#     exactly.
 #   - ls and tree list in the kernel's order; the kernel's own entries of a
 #     module's directory (refcnt, holders, ...) are left out, and /dev shows
 #     only the nodes the script made.
@@ -75,6 +77,10 @@ _c_load() {
 	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
 	*) /vm/load_fault plain $KO/zorv_platform.ko ;;
 	esac
+	_st=$?
+	# The simulation's load returns once the monitor's first cycle is done.
+	_clock idle || return 1
+	return $_st
 }
 _c_unload() {
 	[ $# = 0 ] || { _usage unload; return; }
@@ -101,53 +107,23 @@ _seconds() {
 	case $1 in *.????*) return 1 ;; esac
 	return 0
 }
-# The monitor thread's cycles so far, in _cycles (empty without the
-# thread): it sleeps once a cycle, after the cycle's work, so its voluntary
-# context switches count the cycles it has done. Shell builtins only: a
-# poll must be quick next to the second it waits for.
-_monitor_pid=
-_count_cycles() {
-	_cycles=
-	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
-		_monitor_pid=
-		for _p in /proc/[0-9]*; do
-			read -r _comm 2>/dev/null < $_p/comm || continue
-			[ "$_comm" = plat_kthread ] && { _monitor_pid=${_p#/proc/}; break; }
-		done
-		[ -n "$_monitor_pid" ] || return 0
-	fi
-	while read -r _key _value; do
-		[ "$_key" = voluntary_ctxt_switches: ] && _cycles=$_value
-	done < /proc/$_monitor_pid/status 2>/dev/null
-}
-# Until the monitor has ended N more cycles (at most N + 3 s).
-_wait_cycles() {
-	_count_cycles
-	[ -n "$_cycles" ] || return 1
-	_until=$((_cycles + $1))
-	_polls=$((($1 + 3) * 50))
-	while [ $_polls -gt 0 ]; do
-		sleep 0.02
-		_count_cycles
-		[ -n "$_cycles" ] || return 0
-		[ "$_cycles" -ge $_until ] && return 0
-		_polls=$((_polls - 1))
-	done
-	return 0
+# The board model's script clock (kmod/board/script_clock.h): the module's
+# thread sleeps on it, so the monitor runs its cycles only where the script
+# lets time pass, as on the simulation's virtual clock. A clock that cannot
+# do what it is asked is the runner's failure, not the script's.
+_clock() {
+	_answer=$(hw clock "$@") && return 0
+	tool_failed "hw clock $*" 1
+	_err "$_answer"
+	return 1
 }
 _c_sleep() {
 	[ $# = 1 ] || { _usage sleep; return; }
 	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
-	# The console's virtual second is one monitor cycle: the real one waits
-	# for that many cycles of the thread to end, then for the fraction of a
-	# second left.
-	whole=${1%%.*}
-	whole=${whole:-0}
-	frac=$(awk "BEGIN { print $1 - $whole }")
-	if [ "$whole" -gt 0 ]; then
-		_wait_cycles "$whole" || sleep "$whole"
-	fi
-	sleep "$frac"
+	# The script's time for the monitor thread, and as much real time for
+	# what reads the kernel's jiffies (the link cache).
+	_clock sleep "$(awk "BEGIN { printf \"%d\", $1 * 1000 + 0.5 }")" || return 1
+	sleep "$1"
 }
 _c_tick() {
 	[ $# = 1 ] || { _usage tick; return; }
@@ -156,6 +132,7 @@ _c_tick() {
 	''|*[!0-9]*) _err "tick: invalid number '$1'"; return 1 ;;
 	esac
 	n=$(($1))
+	_clock tick $n || return 1
 	sleep "$(awk "BEGIN { print $n / $HZ + 0.02 }")"
 }
 
@@ -379,12 +356,7 @@ _nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
 	_nth_st=$?
 	_since_mark $_marks 65536 > /tmp/nth.log
 	_nth_name=$(sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' /tmp/nth.log | head -n1)
-	_nth_thread=
-	if [ -d $ZP ]; then
-		_count_cycles
-		_nth_thread=$_monitor_pid
-		rmmod zorv_platform
-	fi
+	[ -d $ZP ] && rmmod zorv_platform
 	grep -qx injected /tmp/nth.out
 }
 # Is the Nth allocation at or after the Kth directory's add? 0 yes, 1 no,

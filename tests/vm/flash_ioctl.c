@@ -54,6 +54,12 @@ static void put_le32(uint8_t *p, uint32_t v)
 		p[i] = (uint8_t)(v >> (8 * i));
 }
 
+/* An address the caller chose, as given, or what the driver wrote over it. */
+static void print_pointer(const char *label, uint32_t got, uint32_t given)
+{
+	printf("%s0x%08x%s\n", label, got, got == given ? " (as given)" : "");
+}
+
 static uint32_t le32(const uint8_t *p)
 {
 	return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
@@ -132,8 +138,8 @@ int main(int argc, char **argv)
 	else
 		printf("result: %ld\n", rc);
 	if (!bad_record) {
-		printf("id_buf:   0x%08x\n", le32(rec + 0));
-		printf("data_buf: 0x%08x\n", le32(rec + 4));
+		print_pointer("id_buf:   ", le32(rec + 0), addr32(idb));
+		print_pointer("data_buf: ", le32(rec + 4), addr32(datab));
 		printf("reserved: 0x%08x\n", le32(rec + 8));
 		printf("status:   0x%08x\n", le32(rec + 12));
 	} else {

@@ -67,6 +67,14 @@ board_load() {
 }
 
 load() { (cd $KO && insmod zorv_platform.ko); }
+
+# The module's thread sleeps on the board model's script clock
+# (kmod/board/script_clock.h): N of its once-a-second cycles run, each
+# done when this returns. Without it the monitor does not run at all.
+cycles() {
+	echo "clock sleep $(($1 * 1000))" > $CTL 2>/dev/null
+	[ "$(must_run cat /proc/zorv_board/status)" = 0 ] || tool_failed "hw clock sleep ($(cat $CTL))" 1
+}
 unload() { rmmod zorv_platform; }
 
 # check DESCRIPTION ACTUAL EXPECTED
@@ -221,9 +229,7 @@ kmemleak_module_leaks() {
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
-# (order.awk), without what the board model cannot see (compare.sed) and
-# without a monitor cycle the real clock lets into a count
-# (monitor_cycle.awk).
+# (order.awk), without what the board model cannot see (compare.sed).
 # Where the real clock cannot give the simulation's exact
 # jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
@@ -255,14 +261,8 @@ scenario() {
 		[ -f $d/$1.out ] && out=$d/$1.out
 		[ -f $d/$1.err ] && err=$d/$1.err
 	done
-	# expected-vm/NAME.sed: what this script's output in the VM differs by
-	# on the real clock, taken out of both sides.
-	one=/vm/expected-vm/$1.sed
-	[ -f $one ] || one=/dev/null
-	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
-		sed -E -f $one > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
-		sed -E -f $one > /tmp/$1.exp.sorted
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
 	check "console script ran to its end" "status $_st" "status 0"
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err

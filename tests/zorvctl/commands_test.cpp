@@ -13,6 +13,7 @@
 #include "hw/board.h"
 #include "hw/board_controls.h"
 #include "sim/sim.h"
+#include "support/zorvctl_output.h"
 #include "tools/zorvctl_sim_files.h"
 #include "zorvctl/tool.h"
 
@@ -46,13 +47,7 @@ private:
     zorvctl::Files &inner_;
 };
 
-class StringOutput final : public zorvctl::Output {
-public:
-    void write(int stream, const char *text, zorvctl::usize len) override {
-        (stream == 1 ? out : err).append(text, len);
-    }
-    std::string out, err;
-};
+using zorv_test::StringOutput;
 
 struct Case {
     const char *what;

@@ -168,8 +168,9 @@ bool parse_u32(const char *s, u32 *value) {
 }
 
 bool parse_busy_timing(const CommandCall &c, BusyTiming *t) {
-    const char *word = c.argc == 2 ? c.argv[1] : c.argc == 3 && same(c.argv[1], "busy") ? c.argv[2]
-                                                                                          : nullptr;
+    const char *word = c.argc == 2                              ? c.argv[1]
+                       : c.argc == 3 && same(c.argv[1], "busy") ? c.argv[2]
+                                                                : nullptr;
     if (!word) return false;
     if (same(word, "stuck") || same(word, "normal")) {
         t->kind = same(word, "stuck") ? BusyTiming::Stuck : BusyTiming::Normal;

@@ -185,11 +185,7 @@ TEST_F(CommandShellTest, EveryInputAtItsBoundsIsTakenWholeOrRefused) {
         {{"mmio", "0x100000000"}, 1, "hw mmio: bad address '0x100000000'\n", {}, ""},
         {{"mmio", "0xbe000600", "0x100000000"}, 1, "hw mmio: bad value '0x100000000'\n", {}, ""},
         // The VLAN table has 4096 entries.
-        {{"vlan", "4095"},
-         0,
-         "",
-         {},
-         ""},
+        {{"vlan", "4095"}, 0, "", {}, ""},
         {{"vlan", "4096"}, 1, "hw vlan: bad VLAN id '4096' (0 to 4095)\n", {}, ""},
         // Busy timings: stuck, normal, busy N (and the older busy stuck,
         // busy normal), the same for the VLAN table engine and the SPI

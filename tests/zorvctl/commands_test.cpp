@@ -263,21 +263,14 @@ TEST(ZorvctlCommands, EveryWordOfALongCommandLineIsSeen) {
         int exit;
         const char *out, *err;
     } cases[] = {
-        {line({"vlan", "eth2", "100"}, 65, {}),
-         2,
-         "",
+        {line({"vlan", "eth2", "100"}, 65, {}), 2, "",
          "zorvctl: at most 64 further VLAN ids (the module ignores the rest)\n"},
-        {line({"vlan", "eth2", "100"}, 200, {}),
-         2,
-         "",
+        {line({"vlan", "eth2", "100"}, 200, {}), 2, "",
          "zorvctl: at most 64 further VLAN ids (the module ignores the rest)\n"},
         {line({"status"}, 97, {}), 2, "", "zorvctl: usage: zorvctl status [PORT]\n"},
-        {line({"status"}, 300, {"--colour"}),
-         2,
-         "",
+        {line({"status"}, 300, {"--colour"}), 2, "",
          "zorvctl: unknown option '--colour' (zorvctl --help lists them)\n"},
-        {line({"button"}, 300, {"-j"}),
-         2,
+        {line({"button"}, 300, {"-j"}), 2,
          "{\"command\":\"button\",\"result\":\"usage\",\"error\":{\"kind\":\"usage\","
          "\"message\":\"usage: zorvctl button\",\"cause\":null,\"file\":null,\"errno\":null},"
          "\"pressed\":null}\n",

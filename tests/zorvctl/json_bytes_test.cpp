@@ -73,8 +73,7 @@ constexpr Field kFields[] = {{"vendor", hw::kSfpVendorName, hw::kSfpVendorNameLe
                              {"serial", hw::kSfpVendorSerial, hw::kSfpVendorSerialLen},
                              {"date", hw::kSfpDateCode, hw::kSfpDateCodeLen}};
 constexpr size_t kFieldBytes = hw::kSfpVendorNameLen + hw::kSfpVendorPartLen +
-                               hw::kSfpVendorRevLen + hw::kSfpVendorSerialLen +
-                               hw::kSfpDateCodeLen;
+                               hw::kSfpVendorRevLen + hw::kSfpVendorSerialLen + hw::kSfpDateCodeLen;
 
 // What a field shows: its bytes up to a NUL, without the padding spaces
 // at its end.

@@ -13,7 +13,7 @@
 #include "hw/board.h"
 #include "hw/board_controls.h"
 #include "sim/sim.h"
-#include "support/zorvctl_output.h"
+#include "support/zorvctl_run.h"
 #include "tools/zorvctl_sim_files.h"
 #include "zorvctl/tool.h"
 
@@ -47,6 +47,7 @@ private:
     zorvctl::Files &inner_;
 };
 
+using zorv_test::run_zorvctl;
 using zorv_test::StringOutput;
 
 struct Case {
@@ -234,10 +235,7 @@ TEST(ZorvctlCommands, ExitStatusWritesAndListingReads) {
         console::SimFiles sim_files(s);
         RecordingFiles files(sim_files);
         StringOutput out;
-        auto buffers = std::make_unique<zorvctl::Buffers>();
-        std::vector<const char *> argv = {"zorvctl"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        int status = zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, out, *buffers);
+        int status = run_zorvctl(files, out, c.args);
         EXPECT_EQ(status, c.exit) << c.what << "\n" << out.out << out.err;
         EXPECT_EQ(files.writes, c.writes) << c.what;
         int listing_reads = 0;
@@ -282,10 +280,7 @@ TEST(ZorvctlCommands, EveryWordOfALongCommandLineIsSeen) {
     for (const auto &c : cases) {
         RecordingFiles files(sim_files);
         StringOutput out;
-        auto buffers = std::make_unique<zorvctl::Buffers>();
-        std::vector<const char *> argv = {"zorvctl"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        int status = zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, out, *buffers);
+        int status = run_zorvctl(files, out, c.args);
         EXPECT_EQ(status, c.exit) << c.args.size() << " words";
         EXPECT_EQ(out.out, c.out);
         EXPECT_EQ(out.err, c.err);
@@ -297,13 +292,12 @@ TEST(ZorvctlCommands, JsonGoesToStandardOutputOnlyAsOneDocument) {
     sim::Sim s;
     ASSERT_EQ(s.load(), 0);
     console::SimFiles files(s);
-    const std::vector<std::vector<const char *>> runs = {{"zorvctl", "--json", "poe", "eth3", "4"},
-                                                         {"zorvctl", "--json", "status"},
-                                                         {"zorvctl", "--json", "nope"}};
-    for (auto argv : runs) {
+    const std::vector<std::vector<const char *>> runs = {{"--json", "poe", "eth3", "4"},
+                                                         {"--json", "status"},
+                                                         {"--json", "nope"}};
+    for (const auto &args : runs) {
         StringOutput out;
-        auto buffers = std::make_unique<zorvctl::Buffers>();
-        zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, out, *buffers);
+        run_zorvctl(files, out, args);
         EXPECT_TRUE(out.err.empty()) << out.err;
         ASSERT_FALSE(out.out.empty());
         EXPECT_EQ(out.out.front(), '{');

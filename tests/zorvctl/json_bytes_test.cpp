@@ -14,7 +14,7 @@
 #include "hw/sfp_cage.h"
 #include "sim/sim.h"
 #include "support/board.h"
-#include "support/zorvctl_output.h"
+#include "support/zorvctl_run.h"
 #include "tools/zorvctl_sim_files.h"
 #include "zorvctl/tool.h"
 
@@ -30,9 +30,7 @@ struct Answer {
 Answer zorvctl_run(sim::Sim &s, std::vector<const char *> args) {
     console::SimFiles files(s);
     zorv_test::StringOutput out;
-    auto buffers = std::make_unique<zorvctl::Buffers>();
-    args.insert(args.begin(), "zorvctl");
-    int status = zorvctl::run(static_cast<int>(args.size()), args.data(), files, out, *buffers);
+    int status = zorv_test::run_zorvctl(files, out, std::move(args));
     return {status, out.out, out.err};
 }
 

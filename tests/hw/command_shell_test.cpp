@@ -189,7 +189,7 @@ TEST_F(CommandShellTest, EveryInputAtItsBoundsIsTakenWholeOrRefused) {
         {{"vlan", "4096"}, 1, "hw vlan: bad VLAN id '4096' (0 to 4095)\n", {}, ""},
         // Busy timings: stuck, normal, busy N (and the older busy stuck,
         // busy normal), the same for the VLAN table engine and the SPI
-        // controller.
+        // controller; busy N ends a stuck state.
         {{"vtbl", "busy", "4294967295"},
          0,
          "",
@@ -207,6 +207,12 @@ TEST_F(CommandShellTest, EveryInputAtItsBoundsIsTakenWholeOrRefused) {
          "",
          {"vtbl"},
          "vtbl: stuck; commands: 0 read, 0 write, 0 dropped, 0 malformed; busy polls 0\n"},
+        {{"vtbl", "busy", "2"},
+         0,
+         "",
+         {"vtbl"},
+         "vtbl: busy for 2 reads; commands: 0 read, 0 write, 0 dropped, 0 malformed; busy polls "
+         "0\n"},
         {{"vtbl", "3"}, 2, "usage: hw vtbl [stuck|normal|busy N]\n", {}, ""},
         {{"spi", "stuck"},
          0,
@@ -228,7 +234,12 @@ TEST_F(CommandShellTest, EveryInputAtItsBoundsIsTakenWholeOrRefused) {
          "",
          {"spi"},
          "spi: idle, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
-        {{"spi", "busy", "4294967295"}, 0, "", {}, ""},
+        {{"spi", "stuck"}, 0, "", {}, ""},
+        {{"spi", "busy", "4294967295"},
+         0,
+         "",
+         {"spi"},
+         "spi: idle, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
         {{"spi", "busy", "4294967296"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},
         {{"spi", "3"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},
         {{"spi", "busy"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},

@@ -36,6 +36,8 @@
 
 _c_ioctl() { /vm/flash_ioctl "$@"; }
 _err() { printf '%s\n' "$1" >&2; }
+# A line the console's tokenizer refused: a shell's status for a syntax error.
+_syntax() { _err "$1"; return 2; }
 _x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" >&3; }
 
 # "usage: NAME ARGS" from the console's command list.
@@ -436,6 +438,7 @@ _kobject_fault() {
 # fail-nth. Exit status 2 for an option a real kernel cannot honour.
 _console_setup() {
 	_trace=
+	_stop_on_failure=
 	_load=1
 	_fault=
 	_params=
@@ -443,6 +446,7 @@ _console_setup() {
 		case $1 in --*=*) a=${1%%=*}; v=${1#*=}; shift; set -- "$a" "$v" "$@" ;; esac
 		case $1 in
 		-x) _trace=1 ;;
+		-e) _stop_on_failure=1 ;;
 		--no-load) _load= ;;
 		--board) _params="$_params variant=$2"; shift ;;
 		--board-code) _params="$_params board_code=$2"; shift ;;
@@ -487,9 +491,12 @@ _console_setup() {
 	return 0
 }
 
+# The status is the last command's, as the console's; quit and exit leave
+# it as it was, and with -e the first command that fails ends the script.
 _console_run() {
 	exec 3>&1
 	_quit=
+	_last=0
 	while IFS= read -r _line; do
 		# Relative paths are the module's: without it, nothing is there.
 		cd $ZP 2>/dev/null || { mkdir -p /tmp/gone && cd /tmp/gone && rmdir /tmp/gone; }
@@ -497,16 +504,20 @@ _console_run() {
 			# "+ command" goes out first (_x writes to fd 3), then the
 			# accesses the command made, then its output.
 			eval "$_line" > /tmp/cmd.out
+			_cmd_st=$?
 			_trace_take
 			cat /tmp/cmd.out
 		else
 			eval "$_line"
+			_cmd_st=$?
 		fi
 		[ -z "$_quit" ] || break
+		_last=$_cmd_st
+		[ -z "$_stop_on_failure" ] || [ $_last = 0 ] || break
 	done < "$1"
 	# On leaving, a loaded module is unloaded, as the console does.
 	[ -d $ZP ] && rmmod zorv_platform
-	return 0
+	return $_last
 }
 
 # Standard output and standard error are kept apart: the console buffers
@@ -527,8 +538,10 @@ if [ $_status != 0 ]; then
 	exit $_status
 fi
 { cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$_script"; } > /tmp/run.out 2> /tmp/run.err
+_status=$?
 must_run sed -E -f /vm/normalise.sed /tmp/run.out > "$_out"
 must_run sed -E -f /vm/normalise.sed \
 	-e "s/^(sh|.*: line [0-9]+): can't create (.*): nonexistent directory$/sh: \2: No such file or directory/" \
 	-e "s/^(sh|.*: line [0-9]+): can't create (.*): /sh: \2: /" \
 	-e "s/^(sh|.*: line [0-9]+): write error: /sh: echo: write error: /" /tmp/run.err > "$_errf"
+exit $_status

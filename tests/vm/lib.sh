@@ -241,11 +241,13 @@ scenario() {
 	case " $(cat $s.opts) " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
+	rm -f /tmp/$1.out
 	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
 	_st=$?
-	# An option a kernel cannot honour is refused (status 2); where
-	# expected-vm/NAME.refused names that refusal, it is this world's answer.
-	if [ $_st = 2 ]; then
+	# An option a kernel cannot honour is refused (status 2) before the
+	# script runs, so it leaves no output; where expected-vm/NAME.refused
+	# names that refusal, it is this world's answer.
+	if [ $_st = 2 ] && [ ! -f /tmp/$1.out ]; then
 		if [ -f /vm/expected-vm/$1.refused ] && grep -qEf /vm/expected-vm/$1.refused /tmp/$1.refused; then
 			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
 		else
@@ -263,7 +265,7 @@ scenario() {
 	done
 	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
 	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
-	check "console script ran to its end" "status $_st" "status 0"
+	check "console's exit status (its last command's)" "status $_st" "status $(cat /vm/expected/$1.status)"
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

@@ -5,7 +5,7 @@
 // with its words quoted for sh:
 //   _x 'SOURCE'; _cmd 'WORD'...          a command (_x prints it under -x)
 //   _x 'SOURCE'; _to 'FILE' 'WORD'...    one with "> FILE"
-//   _err 'TEXT'                          a line the console cannot parse
+//   _syntax 'TEXT'                       a line the console cannot parse
 // A line ending in a backslash continues on the next, as in the console.
 //   script-prep < SCRIPT > SHELL-LINES
 //   script-prep -c < COMMANDS > SHELL-LINES   (one text, as zorv-sim -c)
@@ -26,7 +26,7 @@ std::string quote(const std::string &s) {
 void emit(const std::string &text) {
     console::TokenizeResult parsed = console::tokenize(text);
     if (!parsed.error.empty()) {
-        std::cout << "_err " << quote("sh: " + parsed.error) << "\n";
+        std::cout << "_syntax " << quote("sh: " + parsed.error) << "\n";
         return;
     }
     for (const console::CommandLine &c : parsed.commands) {

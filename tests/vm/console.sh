@@ -355,6 +355,7 @@ dmesg() {
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
 		/kobject_add_internal failed for|kobject: can not set name properly|zorv-console: mark/ { next }
 		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
+		/kobject: .*: kobject_release, parent .* \(delayed [0-9]+\)$/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
 	' /tmp/dmesg.new || return 1

@@ -179,7 +179,13 @@ checker_reports() {
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
 			print "lockdep " $0; next }
 		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
-		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|double fault|stack-protector|list_add corruption|refcount_t:|BUG:/ {
+		/rcu: INFO: .*detected stall/ { print "rcu " $0; next }
+		/BUG: soft lockup/ { print "softlockup " $0; next }
+		/INFO: task .* blocked for more than [0-9]+ seconds/ { print "hung " $0; next }
+		/list_(add|del) corruption|list_add double add/ { print "list " $0; next }
+		/ODEBUG:/ { print "odebug " $0; next }
+		/usercopy: Kernel memory (exposure|overwrite) attempt/ { print "usercopy " $0; next }
+		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|Kernel bug detected|double fault|stack-protector|detected buffer overflow|refcount_t:|BUG:/ {
 			print "oops " $0; next }
 		/-+\[ cut here \]-+/ { print "warning " $0; next }
 		/WARNING:/ && !/WARNING: CPU:/ { print "warning " $0; next }

@@ -224,6 +224,16 @@ kmemleak_module_leaks() {
 	' $KMEMLEAK
 }
 
+# tests/vm/console.sh on SCRIPT with the console's options in OPTIONS, one
+# a line as script-prep --options writes them (an empty line is an empty
+# value, as in --serial "").
+console_with_options() {  # SCRIPT OUT ERR OPTIONS
+	_options=$4
+	set -- "$1" "$2" "$3"
+	while IFS= read -r _o; do set -- "$@" "$_o"; done < "$_options"
+	sh /vm/console.sh "$@"
+}
+
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
@@ -238,10 +248,10 @@ kmemleak_module_leaks() {
 scenario() {
 	s=/vm/console-scenarios/$1
 	# shellcheck disable=SC2046
-	case " $(cat $s.opts) " in
+	case " $(tr '\n' ' ' < $s.opts) " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
-	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
+	console_with_options $s.sh /tmp/$1.out /tmp/$1.err $s.opts 2> /tmp/$1.refused
 	_st=$?
 	# An option a kernel cannot honour is refused (status 2); where
 	# expected-vm/NAME.refused names that refusal, it is this world's answer.

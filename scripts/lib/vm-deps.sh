@@ -67,17 +67,22 @@ vm_install_deps() {  # NAME ARCH KERNEL_KIND
 # and no root is needed.
 vm_mips_busybox() {  # NAME OUTDIR
   local name=$1 out=$2
-  local busybox="$out/busybox-mipsel"
+  local busybox="$out/busybox-mipsel" lock
+  # Two runs (vm-test and vm-console) may fetch it at once.
+  exec {lock}>"$out/busybox.lock"
+  flock "$lock"
   if [ ! -x "$busybox" ]; then
     local apt_own=(-o APT::Architecture=mipsel -o APT::Architectures=mipsel
       -o Dir::State::Lists="$out/apt/lists" -o Dir::Cache="$out/apt/cache"
       -o Acquire::Languages=none -o APT::Sandbox::User="$(id -un)")
     mkdir -p "$out/apt/lists/partial" "$out/apt/cache/archives/partial"
-    apt_update "$name" "${apt_own[@]}" || return 1
-    (cd "$out" && rm -f busybox-static_*_mipsel.deb && apt-get download -qq "${apt_own[@]}" busybox-static) || return 1
+    apt_update "$name" "${apt_own[@]}" || { exec {lock}>&-; return 1; }
+    (cd "$out" && rm -f busybox-static_*_mipsel.deb && apt-get download -qq "${apt_own[@]}" busybox-static) \
+      || { exec {lock}>&-; return 1; }
     rm -rf "$out/busybox-deb" && dpkg-deb -x "$out"/busybox-static_*_mipsel.deb "$out/busybox-deb"
     cp "$out/busybox-deb/bin/busybox" "$busybox.part" && mv "$busybox.part" "$busybox"
     rm -rf "$out/apt" "$out/busybox-deb" "$out"/busybox-static_*_mipsel.deb
   fi
+  exec {lock}>&-
   echo "$busybox"
 }

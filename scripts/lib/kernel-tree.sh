@@ -9,7 +9,7 @@
 #
 #   kernel_tree BUILD_ROOT NAME BASE_TARGET IMAGE_TARGET FRAGMENT MAKE_ARGS...
 # Prints the tree's path on standard output.
-# The one change to the kernel's source. Loading a module whose licence is
+# The first of two changes to the kernel's source. Loading a module whose licence is
 # not GPL-compatible turns lock debugging off for the rest of the boot
 # ("Disabling lock debugging due to kernel taint"), so lockdep would never
 # see the module it is there for. The test kernels keep it on: the taint
@@ -18,6 +18,56 @@ keep_lockdep_on_proprietary_taint() {
   local f="$1/kernel/module/main.c"
   perl -0pi -e 's/(add_taint_module\(mod, TAINT_PROPRIETARY_MODULE,\s*)LOCKDEP_NOW_UNRELIABLE\);\n\t\}\n\}/$1LOCKDEP_STILL_OK);\n\t}\n}/ or exit 1' "$f" \
     || { echo "kernel-tree: $f no longer has the proprietary-taint call this edits" >&2; return 1; }
+}
+
+# The checkers both debug kernels add beyond their own fragments.
+# The timeouts, on a guest that QEMU emulates on two host CPUs, possibly
+# shared with other work:
+# - RCU stalls: 5 s. With lockdep's RCU checks the kernel adds 5 s of its
+#   own (RCU_STALL_DELAY_DELTA), so a CPU is reported after 10 s without a
+#   quiescent state. The longest stretch the tests keep a CPU busy in the
+#   kernel is well under a second of guest time; two host CPUs shared with
+#   two busy loops stretch that about threefold, still far below 10 s. The
+#   distribution's 21 s (26 s here) would let a stall of a whole monitor
+#   cycle's work pass unreported in most cases.
+# - soft lockups: the kernel's own 20 s (twice watchdog_thresh, 10): the
+#   RCU stall check reports a CPU stuck in the kernel first, at 10 s.
+# - hung tasks: 30 s rather than 120 s, so that a task stuck in an
+#   uninterruptible wait (a lock or semaphore never released) is reported
+#   within a case; nothing in the tests waits uninterruptibly longer than a
+#   module unload (at most a second, see shorten_kobject_release_delay).
+checkers_fragment() {
+  cat <<'CONFIG'
+CONFIG_SOFTLOCKUP_DETECTOR=y
+CONFIG_DETECT_HUNG_TASK=y
+CONFIG_DEFAULT_HUNG_TASK_TIMEOUT=30
+CONFIG_RCU_CPU_STALL_TIMEOUT=5
+CONFIG_DEBUG_LIST=y
+CONFIG_DEBUG_OBJECTS=y
+CONFIG_DEBUG_OBJECTS_FREE=y
+CONFIG_DEBUG_OBJECTS_TIMERS=y
+CONFIG_DEBUG_OBJECTS_WORK=y
+CONFIG_DEBUG_KOBJECT_RELEASE=y
+CONFIG_HARDENED_USERCOPY=y
+CONFIG_STACKPROTECTOR=y
+CONFIG_STACKPROTECTOR_STRONG=y
+CONFIG_FORTIFY_SOURCE=y
+CONFIG
+}
+
+# The second change. DEBUG_KOBJECT_RELEASE runs every kobject's release
+# from a delayed work 1 to 4 s after its last reference goes, so that code
+# still using an object it has let go of is caught. A module's unload
+# waits for its directory's release, and that for its children's, so each
+# unload would take 2 to 8 s, and the tests unload the modules several
+# hundred times (ten minutes and more under emulation). Here the delay is
+# 1 jiffy to a tenth of a second, drawn at random as before: the release
+# still comes later than the last put, from another thread, at a moment
+# the caller cannot count on.
+shorten_kobject_release_delay() {
+  local f="$1/lib/kobject.c"
+  perl -0pi -e 's/unsigned long delay = HZ \+ HZ \* prandom_u32_max\(4\);/unsigned long delay = 1 + prandom_u32_max(HZ \/ 10);/ or exit 1' "$f" \
+    || { echo "kernel-tree: $f no longer has the release delay this edits" >&2; return 1; }
 }
 
 # Fails naming every option of FRAGMENT that CONFIG does not have as asked.
@@ -41,7 +91,7 @@ kernel_tree() {
   local src=/usr/src/linux-source-6.1.tar.xz
   local version key dir tree log start cpu0 cpu1 lock
   version=$(dpkg-query -W -f='${Version}' linux-source-6.1)
-  key=$( { echo "$version"; echo "$base $image $*"; echo "$fragment"; declare -f keep_lockdep_on_proprietary_taint; } \
+  key=$( { echo "$version"; echo "$base $image $*"; echo "$fragment"; declare -f keep_lockdep_on_proprietary_taint shorten_kobject_release_delay; } \
     | sha256sum | cut -c1-12)
   dir="$build_root/$name-$key"
   tree="$dir/linux-source-6.1"
@@ -66,6 +116,7 @@ kernel_tree() {
   cpu0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$$/stat)
   tar xJf "$src" -C "$dir"
   keep_lockdep_on_proprietary_taint "$tree" || return 1
+  shorten_kobject_release_delay "$tree" || return 1
   local kmake=(make -C "$tree" "$@" -j"$jobs")
   {
     "${kmake[@]}" "$base"

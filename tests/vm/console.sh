@@ -334,6 +334,7 @@ dmesg() {
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
 		/kobject_add_internal failed for|kobject: can not set name properly|zorv-console: mark/ { next }
 		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
+		/kobject: .*: kobject_release, parent .* \(delayed [0-9]+\)$/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
 	' /tmp/dmesg.new || return 1
@@ -431,6 +432,11 @@ _kobject_fault() {
 	return $st
 }
 
+# The board model's parameters, one a line, each value in double quotes:
+# the kernel's parameter parser takes an empty value or blanks in them so.
+_param() { _params="$_params
+$1=\"$2\""; }
+
 # The console's options. Board options become the board model's
 # parameters, --fail the kernel's own failures: chrdev a major held by the
 # board model, proc a /proc/octeon_info the board model holds, kthread the
@@ -448,14 +454,14 @@ _console_setup() {
 		-x) _trace=1 ;;
 		-e) _stop_on_failure=1 ;;
 		--no-load) _load= ;;
-		--board) _params="$_params variant=$2"; shift ;;
-		--board-code) _params="$_params board_code=$2"; shift ;;
-		--serial) _params="$_params serial=$2"; shift ;;
-		--raw-serial) _params="$_params raw_serial=1" ;;
-		--mac) _params="$_params mac=$2"; shift ;;
-		--rev) _params="$_params rev=$2"; shift ;;
-		--kern-idx) _params="$_params kern_idx=$2"; shift ;;
-		--cpu-id) _params="$_params cpu_id=$2"; shift ;;
+		--board) _param variant "$2"; shift ;;
+		--board-code) _param board_code "$2"; shift ;;
+		--serial) _param serial "$2"; shift ;;
+		--raw-serial) _param raw_serial 1 ;;
+		--mac) _param mac "$2"; shift ;;
+		--rev) _param rev "$2"; shift ;;
+		--kern-idx) _param kern_idx "$2"; shift ;;
+		--cpu-id) _param cpu_id "$2"; shift ;;
 		--hz)
 			if [ "$2" != "$HZ" ]; then
 				echo "vm-console: --hz $2: this kernel ticks $HZ times a second; its tick rate is fixed when it is built" >&2
@@ -464,8 +470,8 @@ _console_setup() {
 			shift ;;
 		--fail)
 			case $2 in
-			chrdev) _params="$_params take_major=200" ;;
-			proc) _params="$_params take_proc=1" ;;
+			chrdev) _param take_major 200 ;;
+			proc) _param take_proc 1 ;;
 			kthread) _fault=$2 ;;
 			kobject-add:*)
 				if [ ! -e /proc/thread-self/fail-nth ]; then
@@ -480,7 +486,12 @@ _console_setup() {
 		esac
 		shift
 	done
-	board_load $_params || return 1
+	IFS='
+'
+	# shellcheck disable=SC2086
+	set -- $_params
+	unset IFS
+	board_load "$@" || return 1
 	rm -f /tmp/console.nodes
 	_mark
 	_view=$_marks

@@ -187,7 +187,13 @@ checker_reports() {
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
 			print "lockdep " $0; next }
 		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
-		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|double fault|stack-protector|list_add corruption|refcount_t:|BUG:/ {
+		/rcu: INFO: .*detected stall/ { print "rcu " $0; next }
+		/BUG: soft lockup/ { print "softlockup " $0; next }
+		/INFO: task .* blocked for more than [0-9]+ seconds/ { print "hung " $0; next }
+		/list_(add|del) corruption|list_add double add/ { print "list " $0; next }
+		/ODEBUG:/ { print "odebug " $0; next }
+		/usercopy: Kernel memory (exposure|overwrite) attempt/ { print "usercopy " $0; next }
+		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|Kernel bug detected|double fault|stack-protector|detected buffer overflow|refcount_t:|BUG:/ {
 			print "oops " $0; next }
 		/-+\[ cut here \]-+/ { print "warning " $0; next }
 		/WARNING:/ && !/WARNING: CPU:/ { print "warning " $0; next }
@@ -226,6 +232,16 @@ kmemleak_module_leaks() {
 	' $KMEMLEAK
 }
 
+# tests/vm/console.sh on SCRIPT with the console's options in OPTIONS, one
+# a line as script-prep --options writes them (an empty line is an empty
+# value, as in --serial "").
+console_with_options() {  # SCRIPT OUT ERR OPTIONS
+	_options=$4
+	set -- "$1" "$2" "$3"
+	while IFS= read -r _o; do set -- "$@" "$_o"; done < "$_options"
+	sh /vm/console.sh "$@"
+}
+
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
@@ -238,11 +254,11 @@ kmemleak_module_leaks() {
 scenario() {
 	s=/vm/console-scenarios/$1
 	# shellcheck disable=SC2046
-	case " $(cat $s.opts) " in
+	case " $(tr '\n' ' ' < $s.opts) " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
 	rm -f /tmp/$1.out
-	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
+	console_with_options $s.sh /tmp/$1.out /tmp/$1.err $s.opts 2> /tmp/$1.refused
 	_st=$?
 	# An option a kernel cannot honour is refused (status 2) before the
 	# script runs, so it leaves no output; where expected-vm/NAME.refused

@@ -207,7 +207,9 @@ kernel_has() { grep -qx "CONFIG_$1=y" /vm/kernel.config; }
 # A case that makes a report on purpose takes it here: the report of KIND
 # must be in the log since the case began, and the log counts from now on.
 expect_report() {
-	got=$(checker_reports | awk -v k="$1" '$1 == k' | head -n1)
+	# The first report of KIND; the whole list is read, so the scan that
+	# writes it never meets a closed pipe.
+	got=$(checker_reports | awk -v k="$1" '$1 == k && !n++')
 	check_true "the $1 checker reports it (${got#* })" [ -n "$got" ]
 	_log_start=$(dmesg | wc -l)
 }

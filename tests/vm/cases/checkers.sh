@@ -27,6 +27,10 @@ for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCK
 	option=${kind#*:}
 	kind=${kind%%:*}
 	[ -z "$option" ] || kernel_has "$option" || continue
+	# Where list corruption is a BUG (the distribution's kernel), the probe's
+	# load would die in its init and the module could never be removed;
+	# the oops rule catches that form.
+	[ $kind = list ] && kernel_has BUG_ON_DATA_CORRUPTION && continue
 	params=
 	case $kind in
 	softlockup)

@@ -19,9 +19,9 @@
  *                 shortens the detector's threshold first)
  * fault=hang      an uninterruptible sleep of hang_s seconds (a hung task)
  * fault=usercopy  no report at load: a read of the character device
- *                 (major in the log) copies 64 bytes of a 16-byte object
- *                 to the reader, which the usercopy check refuses (the
- *                 reader is killed)
+ *                 (major in the log) copies 16 bytes more than a 16-byte
+ *                 object's slab object holds to the reader, which the
+ *                 usercopy check refuses (the reader is killed)
  * fault=none      nothing: the same load with no report
  */
 
@@ -115,7 +115,11 @@ static ssize_t cp_read(struct file *file, char __user *buf, size_t count, loff_t
 	if (!object)
 		return -ENOMEM;
 	memset(object, 0, cp_object_size);
-	left = copy_to_user(buf, object, min_t(size_t, count, 4 * cp_object_size));
+	/*
+	 * Past the whole slab object, whatever the allocator rounded the size
+	 * up to (MIPS aligns every kmalloc to 128 bytes).
+	 */
+	left = copy_to_user(buf, object, min_t(size_t, count, ksize(object) + cp_object_size));
 	kfree(object);
 	return left ? -EFAULT : 0;
 }

@@ -34,6 +34,8 @@
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/hook_caller.h"
+#include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
 static char *variant = "k71";
@@ -311,14 +313,6 @@ int zb_netdev_set(const char *name, int state)
 
 /* ---- the Ethernet driver calling the hooks --------------------------------------- */
 
-/*
- * READ_ONCE() arrived in 3.19; before it ACCESS_ONCE() reads a pointer the
- * same way. A stable tree may carry READ_ONCE() already.
- */
-#if LINUX_VERSION_CODE < KERNEL_VERSION(3, 19, 0) && !defined(READ_ONCE)
-#define READ_ONCE(x) ACCESS_ONCE(x)
-#endif
-
 int zb_hooks_installed(void)
 {
 	return READ_ONCE(is_switch0_member) && READ_ONCE(get_switch0_pvid);
@@ -486,9 +480,11 @@ static int zb_run(int argc, char **argv)
 {
 	zb_out[0] = 0;
 	zb_err[0] = 0;
-	/* Kernel-only: another driver holding a major. */
+	/* Kernel-only: another driver holding a major; the Ethernet driver calling the hooks. */
 	if (argc > 0 && !strcmp(argv[0], "major"))
 		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
+	if (argc > 0 && !strcmp(argv[0], "caller"))
+		return zb_cmd_caller(argc, argv, zb_out, ZB_OUT_MAX);
 	return zb_command(argc, (const char *const *)argv, zb_out, ZB_OUT_MAX, zb_err, ZB_ERR_MAX);
 }
 
@@ -722,6 +718,7 @@ fail:
 static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
+	zb_caller_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();

@@ -344,11 +344,18 @@ void zb_unlock_bus(unsigned long flags)
 	spin_unlock_irqrestore(&zb_bus_lock, flags);
 }
 
+/*
+ * As the console reads a file: everything up to its end, so a file that
+ * gives fewer bytes than its size says (one that shrank, a sysfs attribute)
+ * is the shorter image it gave. Only a file that filled buf answers with its
+ * size, which may exceed cap. What was not read is zero.
+ */
 long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 {
 	struct file *f = filp_open(path, O_RDONLY, 0);
 	loff_t pos = 0, size;
-	ssize_t n;
+	size_t want, got = 0;
+	ssize_t n = 0;
 
 	if (IS_ERR(f))
 		return PTR_ERR(f);
@@ -361,13 +368,24 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 		filp_close(f, NULL);
 		return size;
 	}
+	want = size < (loff_t)cap ? (size_t)size : cap;
+	while (got < want) {
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
-	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
+		n = kernel_read(f, buf + got, want - got, &pos);
 #else
-	n = kernel_read(f, pos, (char *)buf, size < (loff_t)cap ? (unsigned long)size : cap);
+		n = kernel_read(f, pos, (char *)buf + got, want - got);
+		if (n > 0)
+			pos += n;
 #endif
+		if (n <= 0)
+			break;
+		got += n;
+	}
 	filp_close(f, NULL);
-	return n < 0 ? n : (long)size;
+	memset(buf + got, 0, cap - got);
+	if (n < 0)
+		return n;
+	return got < want ? (long)got : (long)size;
 }
 
 /* The C library's wording, for the errors a command can meet here. */

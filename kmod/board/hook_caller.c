@@ -147,12 +147,12 @@ static void zb_set_hold(int state)
 }
 
 /* Spins until `done`, or until `ms` have passed; true if `done`. */
-#define zb_spin_until(done, ms)                                                         \
-	({                                                                              \
-		unsigned long zb_until = jiffies + msecs_to_jiffies(ms);                \
-		while (!(done) && time_before(jiffies, zb_until))                       \
-			cpu_relax();                                                    \
-		(done);                                                                 \
+#define zb_spin_until(done, ms)                                          \
+	({                                                               \
+		unsigned long zb_until = jiffies + msecs_to_jiffies(ms); \
+		while (!(done) && time_before(jiffies, zb_until))        \
+			cpu_relax();                                     \
+		(done);                                                  \
 	})
 
 static int zb_hold(void *data)
@@ -177,8 +177,8 @@ static int zb_hold(void *data)
 		answer = member(1);
 		zb_count_call(exits, answer == 0 || answer == 1);
 		if (READ_ONCE(zb_hold_state) == ZB_HOLD_CLEARED)
-			zb_set_hold(atomic_read(&zb_exits) == exits ? ZB_HOLD_EXIT_WAITED :
-								      ZB_HOLD_EXIT_RETURNED);
+			zb_set_hold(atomic_read(&zb_exits) == exits ? ZB_HOLD_EXIT_WAITED
+								    : ZB_HOLD_EXIT_RETURNED);
 	}
 	local_bh_enable();
 	zk_kthread_wait_for_stop();

@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (res >= 0 && where(uint64_t(arg) + 11) == res + 3 &&
             std::memcmp(&before[res], &after[res], 4) != 0) {
             const uint64_t ra = uint64_t(arg) + 8;
-            const bool overlapped =
-                cmd == 1 ? (ra < id_buf + ZF_IOCTL_ID_LEN && id_buf < ra + 4)
-                         : (ra < data_buf + ZF_IOCTL_DATA_LEN && data_buf < ra + 4);
+            const bool overlapped = cmd == 1
+                                        ? (ra < id_buf + ZF_IOCTL_ID_LEN && id_buf < ra + 4)
+                                        : (ra < data_buf + ZF_IOCTL_DATA_LEN && data_buf < ra + 4);
             if (!overlapped) std::abort();
         }
     }

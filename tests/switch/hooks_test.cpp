@@ -126,7 +126,8 @@ TEST_F(Hooks, ShutdownWaitsForADriverCallInFlightBeforeTakingAnythingElseDown) {
         EXPECT_EQ(loaded.kobjects, seen.left.kobjects) << "objects went before the grace period";
         EXPECT_EQ(loaded.proc_entries, seen.left.proc_entries);
         EXPECT_EQ(loaded.chrdevs, seen.left.chrdevs);
-        EXPECT_EQ(loaded.threads, seen.left.threads) << "the thread stopped before the grace period";
+        EXPECT_EQ(loaded.threads, seen.left.threads)
+            << "the thread stopped before the grace period";
     }
     go_on.set();
     driver.join();
@@ -161,7 +162,8 @@ TEST_F(Hooks, AFailedStartUpWaitsForTheDriverOnceTheHooksAreCleared) {
         EXPECT_LT(sim().load(), 0);
         ASSERT_EQ(static_cast<size_t>(c.grace_periods), seen.size());
         for (const auto &at : seen) {
-            EXPECT_FALSE(at.left.hooks_set) << "the grace period began before the hooks were cleared";
+            EXPECT_FALSE(at.left.hooks_set)
+                << "the grace period began before the hooks were cleared";
             EXPECT_EQ(6, at.left.kobjects) << "the ports went before the grace period";
             EXPECT_EQ(1, at.left.threads) << "the thread stopped before the grace period";
         }

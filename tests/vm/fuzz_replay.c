@@ -136,8 +136,8 @@ static void switch_input(struct zf_input *in)
 	struct zf_switch_write w;
 
 	while (zf_switch_next(in, &w)) {
-		const char *file = w.selector & ZF_SWITCH_PORT_VLANS ? "switch0/port_vlans" :
-								      "switch0/switched_ports";
+		const char *file = w.selector & ZF_SWITCH_PORT_VLANS ? "switch0/port_vlans"
+								     : "switch0/switched_ports";
 		char path[128];
 		long n;
 

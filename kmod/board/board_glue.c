@@ -369,7 +369,8 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 		return size;
 	}
 	want = size < (loff_t)cap ? (size_t)size : cap;
-	while (got < want) {
+	/* At least one read, so a file the kernel cannot read says so. */
+	do {
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
 		n = kernel_read(f, buf + got, want - got, &pos);
 #else
@@ -377,10 +378,9 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 		if (n > 0)
 			pos += n;
 #endif
-		if (n <= 0)
-			break;
-		got += n;
-	}
+		if (n > 0)
+			got += n;
+	} while (n > 0 && got < want);
 	filp_close(f, NULL);
 	memset(buf + got, 0, cap - got);
 	if (n < 0)

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "input_records.h"
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "tests/fuzz/input_records.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "input_records.h"
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "tests/fuzz/input_records.h"
 
 namespace {
 

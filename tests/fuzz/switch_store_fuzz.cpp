@@ -16,8 +16,8 @@
 #include <string>
 
 #include "hw/board.h"
-#include "input_records.h"
 #include "sim/sim.h"
+#include "tests/fuzz/input_records.h"
 
 namespace {
 

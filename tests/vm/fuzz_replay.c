@@ -16,9 +16,9 @@
  * status and id_buf. Prints the inputs and records replayed, and per file
  * the writes; exits 1 if a check failed, 2 on bad usage or setup.
  *
- * The ioctl target's raw addresses are 32-bit: built as a static PIE, this
- * program has nothing mapped below 4 GiB but its two pages, as the target's
- * user memory has nothing else.
+ * The ioctl target's raw addresses are 32-bit: built as a static PIE on
+ * x86_64, this program has nothing mapped below 4 GiB but its two pages, as
+ * the target's user memory has nothing else (so fuzz_ioctl runs only there).
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -39,6 +39,12 @@
 #define BOARD_CTL "/proc/zorv_board/ctl"
 #define FLASH_NODE "/dev/flash0"
 #define PAGE 4096u
+/* MAP_32BIT: the first 2 GiB on x86_64; every address is below 4 GiB on a 32-bit machine. */
+#ifdef MAP_32BIT
+#define LOW_MAP MAP_32BIT
+#else
+#define LOW_MAP 0
+#endif
 #define INPUT_MAX (1 << 20)
 #define MAX_FILES 64
 
@@ -225,7 +231,7 @@ static uint32_t pages[2];
 static uint32_t map_page(void)
 {
 	uint8_t *p = mmap(NULL, 2 * PAGE, PROT_READ | PROT_WRITE,
-			  MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+			  MAP_PRIVATE | MAP_ANONYMOUS | LOW_MAP, -1, 0);
 
 	if (p == MAP_FAILED || (uintptr_t)p > 0xFFFFFFFFu - 2 * PAGE) {
 		fprintf(stderr, "fuzz_replay: no memory below 4 GiB\n");

@@ -50,10 +50,10 @@ hand_inputs() {
 fuzz_replay_case() {
 	target=$1
 	shift
-	if [ "$(uname -m)" != x86_64 ]; then
+	if [ "$target" = ioctl ] && [ "$(uname -m)" != x86_64 ]; then
 		# A raw address of the ioctl target could land in the replay's own
 		# memory where all of it is below 4 GiB.
-		_skip="the replay runs on x86_64, where its pages are all it has below 4 GiB"
+		_skip="the ioctl replay runs on x86_64, where its pages are all it has below 4 GiB"
 		return
 	fi
 	dirs=$(hand_inputs "$target")

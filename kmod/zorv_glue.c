@@ -127,6 +127,7 @@ int zk_netif_running(const struct net_device *dev);
 void zk_netif_carrier_on(struct net_device *dev);
 void zk_netif_carrier_off(struct net_device *dev);
 void zk_dev_put(struct net_device *dev);
+void zk_synchronize_net(void);
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n);
 unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n);
 
@@ -675,6 +676,42 @@ void zk_netif_carrier_off(struct net_device *dev)
 void zk_dev_put(struct net_device *dev)
 {
 	dev_put(dev);
+}
+
+/*
+ * The Ethernet driver calls the module's hooks from its receive path, in
+ * softirq; shutdown waits here for every caller that loaded a hook before
+ * it was cleared. synchronize_net() is exported to every module from 3.10
+ * on (synchronize_rcu() and synchronize_sched() are GPL-only) and is
+ * synchronize_rcu() outside rtnl, which is where the module's exit runs:
+ *
+ * - from 5.0 (6.1 among them), as synchronize_rcu()'s own description
+ *   says, a grace period also waits for every region with preemption,
+ *   softirqs or interrupts disabled: every softirq and interrupt handler
+ *   already running, whether or not it holds rcu_read_lock();
+ * - before 5.0, without CONFIG_PREEMPT_RCU (on 3.10: any kernel without
+ *   CONFIG_PREEMPT, such as the board's), synchronize_rcu() is
+ *   synchronize_sched(): its grace period ends only once every CPU has
+ *   switched context, run in user space or idled, none of which a CPU in
+ *   a softirq handler does;
+ * - before 5.0 with CONFIG_PREEMPT_RCU (on 3.10: CONFIG_PREEMPT), a clock
+ *   tick in a softirq handler outside rcu_read_lock() counts as a
+ *   quiescent state, so the grace period would not wait for the driver.
+ *   Refused.
+ *
+ * Both loaders also wait before they free a module's memory (3.10's
+ * free_module() through stop_machine(), 6.1's with synchronize_rcu()), but
+ * only once the exit has returned: the wait here keeps the driver's calls
+ * out of everything the rest of shutdown takes down, and does not lean on
+ * how a loader frees.
+ */
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 0, 0) && defined(CONFIG_PREEMPT_RCU)
+#error "a preemptible RCU before 5.0: synchronize_net() would not wait for the Ethernet driver's softirq calls of the hooks"
+#endif
+
+void zk_synchronize_net(void)
+{
+	synchronize_net();
 }
 
 /* ---- user memory ---- */

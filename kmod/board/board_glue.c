@@ -35,6 +35,8 @@
 
 #include "kmod/board/board_model.h"
 #include "kmod/board/script_clock.h"
+#include "kmod/board/hook_caller.h"
+#include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
 static char *variant = "k71";
@@ -312,14 +314,6 @@ int zb_netdev_set(const char *name, int state)
 
 /* ---- the Ethernet driver calling the hooks --------------------------------------- */
 
-/*
- * READ_ONCE() arrived in 3.19; before it ACCESS_ONCE() reads a pointer the
- * same way. A stable tree may carry READ_ONCE() already.
- */
-#if LINUX_VERSION_CODE < KERNEL_VERSION(3, 19, 0) && !defined(READ_ONCE)
-#define READ_ONCE(x) ACCESS_ONCE(x)
-#endif
-
 int zb_hooks_installed(void)
 {
 	return READ_ONCE(is_switch0_member) && READ_ONCE(get_switch0_pvid);
@@ -351,11 +345,18 @@ void zb_unlock_bus(unsigned long flags)
 	spin_unlock_irqrestore(&zb_bus_lock, flags);
 }
 
+/*
+ * As the console reads a file: everything up to its end, so a file that
+ * gives fewer bytes than its size says (one that shrank, a sysfs attribute)
+ * is the shorter image it gave. Only a file that filled buf answers with its
+ * size, which may exceed cap. What was not read is zero.
+ */
 long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 {
 	struct file *f = filp_open(path, O_RDONLY, 0);
 	loff_t pos = 0, size;
-	ssize_t n;
+	size_t want, got = 0;
+	ssize_t n = 0;
 
 	if (IS_ERR(f))
 		return PTR_ERR(f);
@@ -368,13 +369,24 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 		filp_close(f, NULL);
 		return size;
 	}
+	want = size < (loff_t)cap ? (size_t)size : cap;
+	/* At least one read, so a file the kernel cannot read says so. */
+	do {
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
-	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
+		n = kernel_read(f, buf + got, want - got, &pos);
 #else
-	n = kernel_read(f, pos, (char *)buf, size < (loff_t)cap ? (unsigned long)size : cap);
+		n = kernel_read(f, pos, (char *)buf + got, want - got);
+		if (n > 0)
+			pos += n;
 #endif
+		if (n > 0)
+			got += n;
+	} while (n > 0 && got < want);
 	filp_close(f, NULL);
-	return n < 0 ? n : (long)size;
+	memset(buf + got, 0, cap - got);
+	if (n < 0)
+		return n;
+	return got < want ? (long)got : (long)size;
 }
 
 /* The C library's wording, for the errors a command can meet here. */
@@ -487,9 +499,11 @@ static int zb_run(int argc, char **argv)
 {
 	zb_out[0] = 0;
 	zb_err[0] = 0;
-	/* Kernel-only: another driver holding a major. */
+	/* Kernel-only: another driver holding a major; the Ethernet driver calling the hooks. */
 	if (argc > 0 && !strcmp(argv[0], "major"))
 		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
+	if (argc > 0 && !strcmp(argv[0], "caller"))
+		return zb_cmd_caller(argc, argv, zb_out, ZB_OUT_MAX);
 	/* Kernel-only: the time the module's threads sleep on. */
 	if (argc > 0 && !strcmp(argv[0], "clock"))
 		return zb_clock_command(argc, argv, zb_out, ZB_OUT_MAX);
@@ -726,6 +740,7 @@ fail:
 static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
+	zb_caller_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();

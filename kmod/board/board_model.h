@@ -65,8 +65,9 @@ int zb_hooks_installed(void);
 int zb_call_is_switch0_member(unsigned int port);
 int zb_call_get_switch0_pvid(void);
 
-// Reads a file of the kernel's file system into buf (at most cap bytes);
-// returns its whole size or a negative error number.
+// Reads a file of the kernel's file system into buf (at most cap bytes,
+// the rest zeroed); returns the bytes it gave when it ended before filling
+// buf, else its whole size, or a negative error number.
 long zb_read_file(const char *path, unsigned char *buf, unsigned long cap);
 const char *zb_error_text(long negative_errno);
 

@@ -12,14 +12,9 @@
 #include <linux/spinlock.h>
 #include <linux/jiffies.h>
 #include <linux/string.h>
-#include <linux/version.h>
 
+#include "kmod/board/read_once.h"
 #include "kmod/board/script_clock.h"
-
-#if LINUX_VERSION_CODE < KERNEL_VERSION(3, 19, 0) && !defined(READ_ONCE)
-#define READ_ONCE(x) ACCESS_ONCE(x)
-#define WRITE_ONCE(x, v) (ACCESS_ONCE(x) = (v))
-#endif
 
 /* The module has one thread; room for a few more. */
 #define ZB_CLOCK_THREADS 4

@@ -318,9 +318,12 @@ _mark() {
 	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
 }
 _since_mark() {  # MARK [BYTES]: the last BYTES of the ring are read
+	# From the mark's last appearance: an earlier console of the same boot
+	# may have had the same process id and written the same mark.
 	must_run busybox dmesg -s "${2:-4194304}" -r | must_run awk -v m="zorv-console: mark $$.$1" '
-		found { print }
-		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1 }'
+		found { kept[n++] = $0 }
+		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1; n = 0 }
+		END { for (i = 0; i < n; i++) print kept[i] }'
 }
 dmesg() {
 	_since_mark $_view > /tmp/dmesg.new || return 1
@@ -387,15 +390,10 @@ _nth_after() {  # N K
 	[ -n "$_named_from" ] && [ $1 -gt $_named_from ] && return 3
 	return 1
 }
-_kobject_fault() {
-	k=$1
-	_order=${_script%.sh}.order
-	want=$(sed -n "${k}p" $_order 2>/dev/null)
-	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
-	# Sleeping allocations count too, and an injected failure is not
-	# reported with a stack dump of its own.
-	fs=/sys/kernel/debug/failslab
-	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
+# The binary search: hi is the first allocation whose failure falls at or
+# after the Kth add.
+_nth_search() {  # K
+	_named_from=
 	# The allocations of a whole load: beyond them nothing is injected.
 	hi=1
 	while _nth_try $hi; do hi=$((hi * 2)); done
@@ -406,28 +404,48 @@ _kobject_fault() {
 		# ones between name no directory, so none of them is the answer).
 		j=$mid
 		while :; do
-			_nth_after $j $k
+			_nth_after $j $1
 			r=$?
 			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] && { j=$((j + 1)); continue; }
 			break
 		done
 		case $r in 0) hi=$j ;; 1|3) lo=$j ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
 	done
-	# hi is the first allocation at or after the Kth add: it must name it.
-	_mark
-	_view=$_marks
-	/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
-	st=$?
-	_fault=
-	name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
-	# An add's first allocation is its name's, which the kernel reports
-	# without the name: the one before it came before the Kth add.
-	[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
-	if [ "$name" != "$want" ]; then
-		_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+}
+_kobject_fault() {
+	k=$1
+	_order=${_script%.sh}.order
+	want=$(sed -n "${k}p" $_order 2>/dev/null)
+	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
+	# Sleeping allocations count too, and an injected failure is not
+	# reported with a stack dump of its own.
+	fs=/sys/kernel/debug/failslab
+	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
+	# A kernel with object debugging refills its pool of tracking objects
+	# from the loading task now and then, and those allocations count too:
+	# a refill during the walk can move the answer, which its last load
+	# then shows. The walk is made again then, up to three times.
+	tries=0
+	while :; do
+		_nth_search $k || return 1
+		# hi is the first allocation at or after the Kth add: it must name it.
+		_mark
+		_view=$_marks
+		/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+		st=$?
+		name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		# An add's first allocation is its name's, which the kernel reports
+		# without the name: the one before it came before the Kth add.
+		[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
+		[ "$name" = "$want" ] && break
 		[ -d $ZP ] && rmmod zorv_platform
-		return 1
-	fi
+		tries=$((tries + 1))
+		if [ $tries = 3 ]; then
+			_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+			return 1
+		fi
+	done
+	_fault=
 	cat /tmp/nth.err >&2
 	return $st
 }

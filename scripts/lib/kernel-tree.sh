@@ -1,19 +1,35 @@
 # SPDX-License-Identifier: LicenseRef-Proprietary
-# Shared by scripts/x86-kernel-tree and scripts/mips-kernel-tree: extracts
-# the distribution's linux-source-6.1, configures it from a base target plus
-# a fragment, builds the image and what out-of-tree modules need, and keeps
-# the result under BUILD_ROOT keyed by the source version and the whole
-# configuration. Every option of the fragment is checked in the final
-# .config: olddefconfig silently drops an option whose dependencies are
-# missing, and a checker that is quietly absent proves nothing.
+# Shared by the kernel-tree scripts (scripts/x86-kernel-tree,
+# scripts/mips-kernel-tree, scripts/mips-3.10-kernel-tree): extracts a
+# kernel source tarball, makes the project's own changes to it, configures
+# it from a base target plus a fragment, builds the image and what
+# out-of-tree modules need, and keeps the result under BUILD_ROOT keyed by
+# the tarball's hash and the whole configuration (changes included). Every
+# option of the fragment is checked in the final .config: olddefconfig
+# silently drops an option whose dependencies are missing, and a checker
+# that is quietly absent proves nothing.
 #
-#   kernel_tree BUILD_ROOT NAME BASE_TARGET IMAGE_TARGET FRAGMENT MAKE_ARGS...
-# Prints the tree's path on standard output.
-# The first of two changes to the kernel's source. Loading a module whose licence is
-# not GPL-compatible turns lock debugging off for the rest of the boot
-# ("Disabling lock debugging due to kernel taint"), so lockdep would never
-# see the module it is there for. The test kernels keep it on: the taint
-# itself stays.
+#   kernel_tree BUILD_ROOT NAME BASE_TARGET IMAGE_TARGETS FRAGMENT MAKE_ARGS...
+# Prints the tree's path on standard output. IMAGE_TARGETS may be empty
+# (a tree for building modules only: configured and modules_prepare done).
+# The caller sets:
+#   tree_source     the source tarball (.tar.xz, one top directory)
+#   tree_patches    a directory of the project's patches to it (*.patch,
+#                   applied with patch -p1 in name order), or empty
+#   tree_fixup      a function run in the tree after the patches (changes a
+#                   patch cannot make), or empty
+#   tree_configure  a function run in the tree after BASE_TARGET, before the
+#                   fragment is merged, or empty
+tree_source=
+tree_patches=
+tree_fixup=
+tree_configure=
+
+# The change the 6.1 test kernels make to their source. Loading a module
+# whose licence is not GPL-compatible turns lock debugging off for the rest
+# of the boot ("Disabling lock debugging due to kernel taint"), so lockdep
+# would never see the module it is there for. The test kernels keep it on:
+# the taint itself stays.
 keep_lockdep_on_proprietary_taint() {
   local f="$1/kernel/module/main.c"
   perl -0pi -e 's/(add_taint_module\(mod, TAINT_PROPRIETARY_MODULE,\s*)LOCKDEP_NOW_UNRELIABLE\);\n\t\}\n\}/$1LOCKDEP_STILL_OK);\n\t}\n}/ or exit 1' "$f" \
@@ -55,7 +71,7 @@ CONFIG_FORTIFY_SOURCE=y
 CONFIG
 }
 
-# The second change. DEBUG_KOBJECT_RELEASE runs every kobject's release
+# The 6.1 test kernels' second change. DEBUG_KOBJECT_RELEASE runs every kobject's release
 # from a delayed work 1 to 4 s after its last reference goes, so that code
 # still using an object it has let go of is caught. A module's unload
 # waits for its directory's release, and that for its children's, so each
@@ -68,6 +84,11 @@ shorten_kobject_release_delay() {
   local f="$1/lib/kobject.c"
   perl -0pi -e 's/unsigned long delay = HZ \+ HZ \* prandom_u32_max\(4\);/unsigned long delay = 1 + prandom_u32_max(HZ \/ 10);/ or exit 1' "$f" \
     || { echo "kernel-tree: $f no longer has the release delay this edits" >&2; return 1; }
+}
+
+# The 6.1 debug kernels' changes to their source, both of them.
+debug_6_1_fixup() {
+  keep_lockdep_on_proprietary_taint "$1" && shorten_kobject_release_delay "$1"
 }
 
 # Fails naming every option of FRAGMENT that CONFIG does not have as asked.
@@ -84,17 +105,44 @@ fragment_in_config() {
   return $missing
 }
 
+# The project's changes to the source, in the order they are made.
+#   apply_source_changes TREE
+apply_source_changes() {
+  local tree=$1 p
+  if [ -n "$tree_patches" ]; then
+    for p in "$tree_patches"/*.patch; do
+      [ -e "$p" ] || continue
+      patch -d "$tree" -p1 -s --forward --no-backup-if-mismatch < "$p" \
+        || { echo "kernel-tree: $p does not apply to $tree_source" >&2; return 1; }
+    done
+  fi
+  [ -z "$tree_fixup" ] || "$tree_fixup" "$tree"
+}
+
+# What the tree is made of: the source's hash, the targets, the fragment and
+# every change to the source or the configuration.
+tree_key() {  # BASE IMAGE FRAGMENT MAKE_ARGS...
+  local fragment=$3
+  {
+    sha256sum < "$tree_source"
+    echo "$1 / $2 / ${*:4}"
+    echo "$fragment"
+    [ -z "$tree_patches" ] || cat "$tree_patches"/*.patch
+    # Every function defined here and by the caller: a fixup's steps are
+    # functions of their own.
+    declare -f
+  } | sha256sum | cut -c1-12
+}
+
 kernel_tree() {
   local build_root=$1 name=$2 base=$3 image=$4 fragment=$5
   shift 5
   local jobs="${JOBS:-$(nproc)}"
-  local src=/usr/src/linux-source-6.1.tar.xz
-  local version key dir tree log start cpu0 cpu1 lock
-  version=$(dpkg-query -W -f='${Version}' linux-source-6.1)
-  key=$( { echo "$version"; echo "$base $image $*"; echo "$fragment"; declare -f keep_lockdep_on_proprietary_taint shorten_kobject_release_delay; } \
-    | sha256sum | cut -c1-12)
+  local key dir tree log start cpu0 cpu1 lock
+  [ -f "$tree_source" ] || { echo "$name: no kernel source at '$tree_source'" >&2; return 1; }
+  key=$(tree_key "$base" "$image" "$fragment" "$@")
   dir="$build_root/$name-$key"
-  tree="$dir/linux-source-6.1"
+  tree="$dir/$(basename "$tree_source" .tar.xz)"
   log="$dir.log"
   if [ -f "$tree/.zorv-ready" ]; then
     echo "$tree"
@@ -114,22 +162,27 @@ kernel_tree() {
   echo "$name: preparing $tree (log: $log)" >&2
   start=$(date +%s)
   cpu0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$$/stat)
-  tar xJf "$src" -C "$dir"
-  keep_lockdep_on_proprietary_taint "$tree" || return 1
-  shorten_kobject_release_delay "$tree" || return 1
+  mkdir -p "$tree"
+  tar xJf "$tree_source" -C "$tree" --strip-components=1
+  apply_source_changes "$tree" || return 1
   local kmake=(make -C "$tree" "$@" -j"$jobs")
+  # Each step must succeed: errexit does not reach into a list whose
+  # failure is handled. The merge script goes through sh, as a tarball may
+  # not keep its execute bit.
   {
-    "${kmake[@]}" "$base"
-    echo "$fragment" > "$tree/zorv.fragment"
-    (cd "$tree" && scripts/kconfig/merge_config.sh -m -O . .config zorv.fragment)
-    "${kmake[@]}" olddefconfig
-    "${kmake[@]}" $image
-    "${kmake[@]}" modules_prepare
+    "${kmake[@]}" "$base" \
+      && { [ -z "$tree_configure" ] || "$tree_configure" "$tree"; } \
+      && echo "$fragment" > "$tree/zorv.fragment" \
+      && (cd "$tree" && sh scripts/kconfig/merge_config.sh -m -O . .config zorv.fragment) \
+      && "${kmake[@]}" olddefconfig \
+      && { [ -z "$image" ] || "${kmake[@]}" $image; } \
+      && "${kmake[@]}" modules_prepare
   } > "$log" 2>&1 || { tail -40 "$log" >&2; echo "$name: build failed" >&2; return 1; }
   fragment_in_config "$name" "$fragment" "$tree/.config" || return 1
   # Out-of-tree modules resolve the kernel's symbols from Module.symvers;
-  # building only the image leaves vmlinux.symvers.
-  cp "$tree/vmlinux.symvers" "$tree/Module.symvers"
+  # on kernels that write vmlinux.symvers, building only the image leaves
+  # that one.
+  [ ! -f "$tree/vmlinux.symvers" ] || cp "$tree/vmlinux.symvers" "$tree/Module.symvers"
   touch "$tree/.zorv-ready"
   exec {lock}>&-
   # The children's CPU time: user and system of the waited-for make runs.

@@ -77,6 +77,7 @@ _c_load() {
 	case $_fault in
 	kthread) _fault=; /vm/load_fault threads $KO/zorv_platform.ko ;;
 	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
+	proc) _fault=; _proc_fault ;;
 	*) /vm/load_fault plain $KO/zorv_platform.ko ;;
 	esac
 	_st=$?
@@ -450,6 +451,31 @@ _kobject_fault() {
 	return $st
 }
 
+# --fail proc where a taken name does not fail proc_create: before 3.19 the
+# kernel warns about a second entry of a name and registers it all the
+# same. There the allocation proc_create makes fails instead: failslab
+# with its stack filter on the kernel's /proc code (the module's files and
+# directories come before it), never on kmemleak's own (3.10's kmemleak
+# turns itself off for good when its record of an object cannot be
+# allocated). /vm/text-ranges, made by the runner, says where that code is.
+_can_fail_proc_allocation() {
+	[ -e /proc/self/make-it-fail ] && [ -e /sys/kernel/debug/failslab/require-start ] &&
+		grep -q '^fs/proc/generic.o ' /vm/text-ranges 2>/dev/null
+}
+_proc_fault() {
+	fs=/sys/kernel/debug/failslab
+	set -- $(awk '$1 == "fs/proc/generic.o" { print $2, $3 }' /vm/text-ranges) \
+		$(awk '$1 == "mm/kmemleak.o" { print $2, $3 }' /vm/text-ranges) 0 0
+	{ echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose &&
+		echo $1 > $fs/require-start && echo $2 > $fs/require-end &&
+		echo $3 > $fs/reject-start && echo $4 > $fs/reject-end; } ||
+		{ _err "load_fault: $fs cannot be set"; return 1; }
+	/vm/load_fault space 0 $KO/zorv_platform.ko > /tmp/nth.out
+	st=$?
+	grep -qx injected /tmp/nth.out || _err "load_fault: proc_create made no allocation to fail"
+	return $st
+}
+
 # The board model's parameters, one a line, each value in double quotes:
 # the kernel's parameter parser takes an empty value or blanks in them so.
 _param() { _params="$_params
@@ -489,10 +515,24 @@ _console_setup() {
 		--fail)
 			case $2 in
 			chrdev) _param take_major 200 ;;
-			proc) _param take_proc 1 ;;
+			proc)
+				if ! kernel_before 3 19; then
+					_param take_proc 1
+				elif _can_fail_proc_allocation; then
+					_fault=proc
+				else
+					echo "vm-console: --fail proc: this kernel registers a taken /proc name again and cannot fail an allocation on purpose" >&2
+					return 2
+				fi ;;
 			kthread) _fault=$2 ;;
 			kobject-add:*)
-				if [ ! -e /proc/thread-self/fail-nth ]; then
+				if [ ! -e /proc/thread-self/fail-nth ] && kernel_before 4 13; then
+					# failslab's count in bytes, all an older kernel has, drifts
+					# by more than a kilobyte from one load to the next: more
+					# than a directory's own allocations.
+					echo "vm-console: --fail $2: this kernel has no fail-nth (it came in 4.13; failslab's count in bytes cannot aim at one directory's add)" >&2
+					return 2
+				elif [ ! -e /proc/thread-self/fail-nth ]; then
 					echo "vm-console: --fail $2: this kernel has no fail-nth (built without CONFIG_FAULT_INJECTION and CONFIG_FAILSLAB)" >&2
 					return 2
 				fi

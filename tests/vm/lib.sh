@@ -201,6 +201,18 @@ checker_reports() {
 }
 
 
+# The kernel's line, its release's first two numbers: 3.10, 6.1.
+kernel_line() {
+	read -r _release < /proc/sys/kernel/osrelease
+	_minor=${_release#*.}
+	echo "${_release%%.*}.${_minor%%[!0-9]*}"
+}
+# Whether the kernel is older than release MAJOR.MINOR.
+kernel_before() {  # MAJOR MINOR
+	_line=$(kernel_line)
+	[ "${_line%.*}" -lt $1 ] || { [ "${_line%.*}" = $1 ] && [ "${_line#*.}" -lt $2 ]; }
+}
+
 # Whether the kernel the VM runs was built with CONFIG_NAME=y.
 kernel_has() { grep -qx "CONFIG_$1=y" /vm/kernel.config; }
 
@@ -251,8 +263,8 @@ console_with_options() {  # SCRIPT OUT ERR OPTIONS
 # Where the real clock cannot give the simulation's exact
 # jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
-# kernel must (tests/vm/expected-vm, each difference listed in
-# docs/kmod.md).
+# kernel must, /vm/expected-vm/3.10 or /6.1 what one kernel line's must
+# (tests/vm/expected-vm, each difference listed in docs/kmod.md).
 scenario() {
 	s=/vm/console-scenarios/$1
 	# shellcheck disable=SC2046
@@ -262,11 +274,18 @@ scenario() {
 	rm -f /tmp/$1.out
 	console_with_options $s.sh /tmp/$1.out /tmp/$1.err $s.opts 2> /tmp/$1.refused
 	_st=$?
+	# This world's own, then every VM world's, then the simulation's.
+	out=/vm/expected/$1.out err=/vm/expected/$1.err refused=
+	for d in /vm/expected-vm /vm/expected-vm/$(uname -m) /vm/expected-vm/$(kernel_line); do
+		[ -f $d/$1.out ] && out=$d/$1.out
+		[ -f $d/$1.err ] && err=$d/$1.err
+		[ -f $d/$1.refused ] && refused=$d/$1.refused
+	done
 	# An option a kernel cannot honour is refused (status 2) before the
 	# script runs, so it leaves no output; where expected-vm/NAME.refused
 	# names that refusal, it is this world's answer.
 	if [ $_st = 2 ] && [ ! -f /tmp/$1.out ]; then
-		if [ -f /vm/expected-vm/$1.refused ] && grep -qEf /vm/expected-vm/$1.refused /tmp/$1.refused; then
+		if [ -n "$refused" ] && grep -qEf $refused /tmp/$1.refused; then
 			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
 		else
 			echo "FAIL refused: $(cat /tmp/$1.refused)"
@@ -275,12 +294,6 @@ scenario() {
 		unload_all
 		return
 	fi
-	# This world's own, then every VM world's, then the simulation's.
-	out=/vm/expected/$1.out err=/vm/expected/$1.err
-	for d in /vm/expected-vm /vm/expected-vm/$(uname -m); do
-		[ -f $d/$1.out ] && out=$d/$1.out
-		[ -f $d/$1.err ] && err=$d/$1.err
-	done
 	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
 	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
 	check "console's exit status (its last command's)" "status $_st" "status $(cat /vm/expected/$1.status)"

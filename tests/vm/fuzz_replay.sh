@@ -50,12 +50,6 @@ hand_inputs() {
 fuzz_replay_case() {
 	target=$1
 	shift
-	if [ "$target" = ioctl ] && [ "$(uname -m)" != x86_64 ]; then
-		# A raw address of the ioctl target could land in the replay's own
-		# memory where all of it is below 4 GiB.
-		_skip="the ioctl replay runs on x86_64, where its pages are all it has below 4 GiB"
-		return
-	fi
 	dirs=$(hand_inputs "$target")
 	[ -d /vm/fuzz-corpus/$target ] && dirs="$dirs /vm/fuzz-corpus/$target"
 	echo on > /proc/sys/kernel/printk_devkmsg

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: LicenseRef-Proprietary
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * The module's entry points, as module_init() and module_exit() name them.
  *

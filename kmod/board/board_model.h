@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: LicenseRef-Proprietary
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 // The interface between the board model's kernel side (board_glue.c, C)
 // and its hardware side (board_model.cpp, board_ctl.cpp, C++). Plain C, so
 // both can include it.

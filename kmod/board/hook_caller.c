@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * The Ethernet driver calling is_switch0_member and get_switch0_pvid, the
  * hooks zorv_platform installs, as its receive path does on the board: in

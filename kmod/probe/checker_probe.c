@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_checker_probe.ko: makes one report of a kernel checker on purpose,
  * so the VM runner's log scan and its kmemleak scan are shown to catch

@@ -568,6 +568,7 @@ static const struct proc_ops zb_err_ops = {
 	.proc_read = zb_err_read,
 	.proc_lseek = default_llseek,
 };
+
 static const struct proc_ops zb_status_ops = {
 	.proc_read = zb_status_read,
 	.proc_lseek = default_llseek,
@@ -586,6 +587,7 @@ static const struct file_operations zb_err_ops = {
 	.read = zb_err_read,
 	.llseek = default_llseek,
 };
+
 static const struct file_operations zb_status_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_status_read,

@@ -27,7 +27,7 @@
 
 enum zb_clock_state {
 	ZB_CLOCK_UNUSED,
-	ZB_CLOCK_RUNNING,  /* woken or released: counts until it sleeps again */
+	ZB_CLOCK_RUNNING, /* woken or released: counts until it sleeps again */
 	ZB_CLOCK_SLEEPING, /* until the script's time reaches its deadline */
 	ZB_CLOCK_STOPPING, /* kthread_stop woke it: it leaves without another cycle */
 };
@@ -71,7 +71,7 @@ void zb_clock_woken(struct task_struct *task)
 	}
 	spin_unlock(&zb_clock_lock);
 	if (!t)
-		pr_warn("zorv_board: no room on the script clock; a thread sleeps on the kernel's clock\n");
+		pr_warn("zorv_board: script clock full; a thread sleeps on the kernel's clock\n");
 }
 EXPORT_SYMBOL(zb_clock_woken);
 
@@ -146,8 +146,8 @@ static bool zb_clock_idle(void)
 /* Until every thread of the clock sleeps (or none is left). */
 static int zb_clock_wait_idle(void)
 {
-	long left = wait_event_interruptible_timeout(zb_clock_wq, zb_clock_idle(),
-						     ZB_CLOCK_WAIT_LIMIT);
+	long left =
+		wait_event_interruptible_timeout(zb_clock_wq, zb_clock_idle(), ZB_CLOCK_WAIT_LIMIT);
 
 	if (left < 0)
 		return -EINTR;
@@ -255,8 +255,8 @@ int zb_clock_command(int argc, char **argv, char *out, size_t size)
 	}
 	if (err) {
 		scnprintf(out, size, "hw clock: %s: %s\n", what,
-			  err == -ETIMEDOUT ? "a thread did not sleep again within 60 s" :
-					      "interrupted");
+			  err == -ETIMEDOUT ? "a thread did not sleep again within 60 s"
+					    : "interrupted");
 		return 1;
 	}
 	return 0;

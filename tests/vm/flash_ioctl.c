@@ -86,8 +86,8 @@ int main(int argc, char **argv)
 	char *end;
 
 	if (argc < 3) {
-		fprintf(stderr,
-			"usage: flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf] [--relay]\n");
+		fprintf(stderr, "usage: flash_ioctl NODE CMD "
+				"[--bad-record|--bad-id-buf|--bad-data-buf] [--relay]\n");
 		return 2;
 	}
 	unsigned long cmd = strtoul(argv[2], &end, 0);

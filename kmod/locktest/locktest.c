@@ -168,8 +168,7 @@ static void __exit lt_exit(void)
 
 		for (i = 0; i < threads; i++)
 			kthread_stop(lt_hammers[i]);
-		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d "
-			"times\n",
+		pr_info("zorv_locktest: hammer of %d: took the word %d times, saw it held %d\n",
 			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
 	}
 	if (release)

@@ -11,12 +11,14 @@
 #include <linux/kthread.h>
 #include <linux/sched.h>
 
-static inline void zk_kthread_wait_for_stop(void) {
-    while (!kthread_should_stop()) {
-        set_current_state(TASK_INTERRUPTIBLE);
-        if (!kthread_should_stop()) schedule();
-        __set_current_state(TASK_RUNNING);
-    }
+static inline void zk_kthread_wait_for_stop(void)
+{
+	while (!kthread_should_stop()) {
+		set_current_state(TASK_INTERRUPTIBLE);
+		if (!kthread_should_stop())
+			schedule();
+		__set_current_state(TASK_RUNNING);
+	}
 }
 
 #endif

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_board.ko: the board a test kernel does not have.
  *
@@ -34,6 +34,7 @@
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/host_driver_exports.h"
 #include "kmod/board/script_clock.h"
 #include "kmod/board/hook_caller.h"
 #include "kmod/board/read_once.h"
@@ -78,23 +79,14 @@ static DEFINE_SPINLOCK(zb_bus_lock);
 DEFINE_SPINLOCK(nand_spi_lock);
 EXPORT_SYMBOL(nand_spi_lock);
 
-extern unsigned char zorv_bd_g[];
+/* The board-data record; the model fills it at load (zb_power_on). */
+unsigned char zorv_bd_g[ZB_BOARD_DATA_SIZE] __aligned(8);
 EXPORT_SYMBOL(zorv_bd_g);
 
 int (*is_switch0_member)(unsigned int port);
 EXPORT_SYMBOL(is_switch0_member);
 int (*get_switch0_pvid)(void);
 EXPORT_SYMBOL(get_switch0_pvid);
-
-int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data);
-int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data);
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
-		  u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
-u32 MT7621_i2c_read_byte(u32 dev_addr, u32 reg);
-int MT7621_i2c_write_byte(u32 dev_addr, u32 reg, u32 value);
-u32 zk_mmio_read32(u32 addr);
-void zk_mmio_write32(u32 addr, u32 value);
-u32 zk_cpu_read_prid(void);
 
 int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data)
 {
@@ -268,7 +260,7 @@ int zb_netdev_exists(const char *name)
 	if (i < 0)
 		return 0;
 	rtnl_lock();
-	ret = zb_netdev[i] != NULL;
+	ret = !!zb_netdev[i];
 	rtnl_unlock();
 	return ret;
 }
@@ -328,8 +320,9 @@ int zb_call_is_switch0_member(unsigned int port)
 
 int zb_call_get_switch0_pvid(void)
 {
-	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
+	int (*pvid)(void);
 
+	pvid = READ_ONCE(get_switch0_pvid);
 	return pvid ? pvid() : -1;
 }
 
@@ -570,14 +563,17 @@ static const struct proc_ops zb_ctl_ops = {
 	.proc_write = zb_ctl_write,
 	.proc_lseek = default_llseek,
 };
+
 static const struct proc_ops zb_err_ops = {
 	.proc_read = zb_err_read,
 	.proc_lseek = default_llseek,
 };
+
 static const struct proc_ops zb_status_ops = {
 	.proc_read = zb_status_read,
 	.proc_lseek = default_llseek,
 };
+
 #else
 static const struct file_operations zb_ctl_ops = {
 	.owner = THIS_MODULE,
@@ -585,16 +581,19 @@ static const struct file_operations zb_ctl_ops = {
 	.write = zb_ctl_write,
 	.llseek = default_llseek,
 };
+
 static const struct file_operations zb_err_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_err_read,
 	.llseek = default_llseek,
 };
+
 static const struct file_operations zb_status_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_status_read,
 	.llseek = default_llseek,
 };
+
 #endif
 
 /* ---- load and unload ------------------------------------------------------------- */

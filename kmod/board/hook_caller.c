@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * The Ethernet driver calling is_switch0_member and get_switch0_pvid, the
  * hooks zorv_platform installs, as its receive path does on the board: in
@@ -38,12 +38,9 @@
 #include <linux/version.h>
 
 #include "kmod/board/hook_caller.h"
+#include "kmod/board/host_driver_exports.h"
 #include "kmod/board/read_once.h"
 #include "kmod/kthread_wait.h"
-
-/* The Ethernet driver's hook pointers (board_glue.c). */
-extern int (*is_switch0_member)(unsigned int port);
-extern int (*get_switch0_pvid)(void);
 
 #define ZB_CALLER_PORTS 8
 #define ZB_CALLER_PASSES 8 /* calls of each port per timer run */
@@ -146,14 +143,24 @@ static void zb_set_hold(int state)
 	WRITE_ONCE(zb_hold_state, state);
 }
 
-/* Spins until `done`, or until `ms` have passed; true if `done`. */
-#define zb_spin_until(done, ms)                                          \
-	({                                                               \
-		unsigned long zb_until = jiffies + msecs_to_jiffies(ms); \
-		while (!(done) && time_before(jiffies, zb_until))        \
-			cpu_relax();                                     \
-		(done);                                                  \
-	})
+/* Spins until the driver's hook is no longer `member`, or `ms` have passed; true if it changed. */
+static bool zb_spin_until_hook_changes(int (*member)(unsigned int port), unsigned int ms)
+{
+	unsigned long until = jiffies + msecs_to_jiffies(ms);
+
+	while (READ_ONCE(is_switch0_member) == member && time_before(jiffies, until))
+		cpu_relax();
+	return READ_ONCE(is_switch0_member) != member;
+}
+
+/* Spins until a module exit has been counted since `exits`, or `ms` have passed. */
+static void zb_spin_until_exit_counted(int exits, unsigned int ms)
+{
+	unsigned long until = jiffies + msecs_to_jiffies(ms);
+
+	while (atomic_read(&zb_exits) == exits && time_before(jiffies, until))
+		cpu_relax();
+}
 
 static int zb_hold(void *data)
 {
@@ -162,17 +169,17 @@ static int zb_hold(void *data)
 
 	local_bh_disable();
 	exits = atomic_read(&zb_exits);
-	smp_rmb();
+	smp_rmb(); /* the count of exits before the hook */
 	member = READ_ONCE(is_switch0_member);
 	if (!member) {
 		zb_set_hold(ZB_HOLD_NO_HOOK);
 	} else {
 		zb_set_hold(ZB_HOLD_HOLDING);
-		if (!zb_spin_until(READ_ONCE(is_switch0_member) != member, ZB_HOLD_CLEAR_MS)) {
+		if (!zb_spin_until_hook_changes(member, ZB_HOLD_CLEAR_MS)) {
 			zb_set_hold(ZB_HOLD_NEVER_CLEARED);
 		} else {
 			zb_set_hold(ZB_HOLD_CLEARED);
-			zb_spin_until(atomic_read(&zb_exits) != exits, ZB_HOLD_EXIT_MS);
+			zb_spin_until_exit_counted(exits, ZB_HOLD_EXIT_MS);
 		}
 		answer = member(1);
 		zb_count_call(exits, answer == 0 || answer == 1);
@@ -244,13 +251,13 @@ int zb_cmd_caller(int argc, char **argv, char *out, size_t size)
 {
 	int ret = 0;
 
-	if (argc == 2 && !strcmp(argv[1], "start"))
+	if (argc == 2 && !strcmp(argv[1], "start")) {
 		ret = zb_caller_start();
-	else if (argc == 2 && !strcmp(argv[1], "hold"))
+	} else if (argc == 2 && !strcmp(argv[1], "hold")) {
 		ret = zb_caller_on ? zb_hold_start() : -EINVAL;
-	else if (argc == 2 && !strcmp(argv[1], "stop"))
+	} else if (argc == 2 && !strcmp(argv[1], "stop")) {
 		zb_caller_stop();
-	else if (argc != 1) {
+	} else if (argc != 1) {
 		scnprintf(out, size, "usage: hw caller [start|hold|stop]\n");
 		return 2;
 	}

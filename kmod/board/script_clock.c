@@ -71,8 +71,7 @@ void zb_clock_woken(struct task_struct *task)
 	}
 	spin_unlock(&zb_clock_lock);
 	if (!t)
-		pr_warn("zorv_board: no room on the script clock; a thread sleeps on the kernel's "
-			"clock\n");
+		pr_warn("zorv_board: script clock full; a thread sleeps on the kernel's clock\n");
 }
 EXPORT_SYMBOL(zb_clock_woken);
 

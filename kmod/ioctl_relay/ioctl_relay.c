@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_ioctl_relay.ko, test only: hands an ioctl to a file's own handler
  * through vfs_ioctl(), the kernel's exported entry for in-kernel callers

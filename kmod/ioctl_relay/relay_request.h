@@ -11,9 +11,9 @@
 #include <linux/types.h>
 
 struct zorv_relay_request {
-    __s32 fd;
-    __u32 cmd;
-    __u64 arg;
+	__s32 fd;
+	__u32 cmd;
+	__u64 arg;
 };
 
 #define ZORV_RELAY_PROC "/proc/zorv_ioctl_relay"

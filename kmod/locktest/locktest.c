@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
  * ownership word through its two exports, as a driver on the board would.
@@ -22,9 +22,7 @@
 
 #include "kmod/kthread_wait.h"
 #include "kmod/module_entry.h"
-
-s32 ath_phy_sw_lock(s32 owner);
-void ath_phy_sw_unlock(void);
+#include "kmod/sw_lock.h"
 
 static char *mode = "basic";
 module_param(mode, charp, 0444);
@@ -170,8 +168,7 @@ static void __exit lt_exit(void)
 
 		for (i = 0; i < threads; i++)
 			kthread_stop(lt_hammers[i]);
-		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d "
-			"times\n",
+		pr_info("zorv_locktest: hammer of %d: took the word %d times, saw it held %d\n",
 			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
 	}
 	if (release)

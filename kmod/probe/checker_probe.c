@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_checker_probe.ko: makes one report of a kernel checker on purpose,
  * so the VM runner's log scan and its kmemleak scan are shown to catch
@@ -40,6 +40,7 @@
 #include <linux/uaccess.h>
 #include <linux/version.h>
 
+#include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
 static char *fault = "none";
@@ -55,9 +56,10 @@ static DEFINE_SPINLOCK(cp_lock_b);
 static void *cp_kept[CP_LEAKS];
 static struct timer_list cp_timer;
 static int cp_major;
-/* Sizes the compiler cannot see through, so the checks run at run time. */
-static volatile size_t cp_object_size = 16;
-static volatile int cp_shift = 33;
+/* Sizes the compiler cannot see through (read with READ_ONCE), so the checks run at run time. */
+static size_t cp_object_size = 16;
+static int cp_shift = 33;
+static int cp_one = 1;
 
 /*
  * Out of line and outside .init.text, so the allocation's frame is in the
@@ -73,11 +75,13 @@ static noinline void *cp_allocate(size_t size)
 static void cp_timer_fn(struct timer_list *t)
 {
 }
+
 #define cp_timer_init() timer_setup(&cp_timer, cp_timer_fn, 0)
 #else
 static void cp_timer_fn(unsigned long data)
 {
 }
+
 #define cp_timer_init() setup_timer(&cp_timer, cp_timer_fn, 0)
 #endif
 
@@ -152,16 +156,17 @@ static int __init cp_init(void)
 		for (i = 0; i < CP_LEAKS; i++)
 			cp_kept[i] = cp_allocate(96);
 	} else if (!strcmp(fault, "kasan")) {
-		volatile char *object = cp_allocate(cp_object_size);
+		size_t size = READ_ONCE(cp_object_size);
+		char *object = cp_allocate(size);
 
 		if (!object)
 			return -ENOMEM;
-		(void)object[cp_object_size];
-		kfree((void *)object);
+		(void)READ_ONCE(object[size]);
+		kfree(object);
 	} else if (!strcmp(fault, "ubsan")) {
-		volatile int one = 1;
+		int one = READ_ONCE(cp_one);
 
-		pr_info("zorv_checker_probe: %d\n", one << cp_shift);
+		pr_info("zorv_checker_probe: %d\n", one << READ_ONCE(cp_shift));
 	} else if (!strcmp(fault, "list")) {
 		cp_list_corruption();
 	} else if (!strcmp(fault, "odebug")) {

@@ -62,10 +62,16 @@ void reset_module_state() {
 
 // ---- the steps' releases; each undoes only what was done ----
 
+// The Ethernet driver calls the hooks from its receive path, in softirq,
+// and holds no reference on the module: a caller that loaded a pointer just
+// before it was cleared may still be running in the module's text. The
+// grace period waits for every such caller, before anything the hooks read
+// is taken down and before the module's memory can go.
 void clear_hooks() {
     if (!progress.hooks_set) return;
-    is_switch0_member = nullptr;
-    get_switch0_pvid = nullptr;
+    zk_write_once(is_switch0_member, nullptr);
+    zk_write_once(get_switch0_pvid, nullptr);
+    zk_synchronize_net();
     progress.hooks_set = false;
 }
 
@@ -176,9 +182,11 @@ void init_switch0_object() {
     }
 }
 
+// Published: a driver that loads a hook sees the board's table and the
+// switch0 record the hook reads.
 void install_hooks() {
-    is_switch0_member = mt7621_is_switch0_member;
-    get_switch0_pvid = mt7621_get_switch0_pvid;
+    zk_publish(is_switch0_member, mt7621_is_switch0_member);
+    zk_publish(get_switch0_pvid, mt7621_get_switch0_pvid);
     progress.hooks_set = true;
 }
 

@@ -36,6 +36,15 @@ bool starts(const char *s, const char *prefix, const char **rest);
 // Decimal, or hexadecimal after 0x; the whole word, no sign.
 bool parse_u64(const char *s, u64 *value);
 bool parse_u32(const char *s, u32 *value);
+// The timing of a part that answers through a busy bit (the VLAN table
+// engine, the SPI controller), from argv[1..]: `stuck`, `normal` (the
+// power-on timing) or `busy N` (busy for N polls after each command); the
+// older `busy stuck` and `busy normal` mean the same as the short words.
+struct BusyTiming {
+    enum Kind { Stuck, Normal, Polls } kind;
+    u32 polls;
+};
+bool parse_busy_timing(const CommandCall &c, BusyTiming *timing);
 // A port by its tree name ("eth5") on this board; -1 when it is none, with
 // "hw NAME: PORT: no such port on this board" on err.
 int port_arg(const CommandCall &c, const char *name);

@@ -90,20 +90,19 @@ int cmd_spi(const CommandCall &c) {
         });
         return kStatusOk;
     }
-    if (c.argc == 3 && same(c.argv[1], "busy")) {
-        const char *how = c.argv[2];
-        u32 n;
-        if (same(how, "stuck") || same(how, "normal")) {
-            const bool stuck = same(how, "stuck");
-            c.board([&](Board &b) { b.spi.set_stuck(stuck); });
-            return kStatusOk;
+    BusyTiming t;
+    if (!parse_busy_timing(c, &t)) return c.usage();
+    c.board([&](Board &b) {
+        if (t.kind == BusyTiming::Stuck)
+            b.spi.set_stuck(true);
+        else if (t.kind == BusyTiming::Normal)
+            b.spi.set_normal();
+        else {
+            b.spi.set_stuck(false);
+            b.spi.set_busy_reads(t.polls);
         }
-        if (parse_u32(how, &n)) {
-            c.board([&](Board &b) { b.spi.set_busy_reads(n); });
-            return kStatusOk;
-        }
-    }
-    return c.usage();
+    });
+    return kStatusOk;
 }
 
 int cmd_flash(const CommandCall &c) {

@@ -25,7 +25,7 @@ const CommandInfo kHwCommands[] = {
     {"traffic", "PORT rx_frames=N rx_octets=N tx_frames=N tx_octets=N",
      "traffic through a switch port (the MIB counters count it)"},
     {"ethstats", "[clear]", "the upd_eth_stats calls the Ethernet driver received"},
-    {"vtbl", "[busy N|stuck|normal]",
+    {"vtbl", "[stuck|normal|busy N]",
      "VLAN table engine timing: busy for N polls after a command, stuck, or the default"},
     {"vlan", "VID", "the table's entry: valid, members (U untagged, T tagged), egress word"},
     {"hooks", "",
@@ -34,7 +34,8 @@ const CommandInfo kHwCommands[] = {
     {"button", "[press|release]", "the reset button (GPIO 12, low while held)"},
     {"interlock", "[1.4|1.5 high|low]",
      "the k72 PoE interlock inputs on expander lines 1.4 and 1.5"},
-    {"spi", "[busy stuck|normal|N]", "the SPI controller: stuck busy, normal, or busy for N polls"},
+    {"spi", "[stuck|normal|busy N]",
+     "SPI controller timing: busy for N polls after a start, stuck, or the default"},
     {"flash", "[id 0xXXXXXX]", "the SPI flash: its JEDEC id, and what it was last sent"},
 };
 const size_t kHwCommandCount = sizeof kHwCommands / sizeof kHwCommands[0];
@@ -164,6 +165,19 @@ bool parse_u32(const char *s, u32 *value) {
     if (!parse_u64(s, &v) || v > 0xFFFFFFFFull) return false;
     *value = static_cast<u32>(v);
     return true;
+}
+
+bool parse_busy_timing(const CommandCall &c, BusyTiming *t) {
+    const char *word = c.argc == 2                              ? c.argv[1]
+                       : c.argc == 3 && same(c.argv[1], "busy") ? c.argv[2]
+                                                                : nullptr;
+    if (!word) return false;
+    if (same(word, "stuck") || same(word, "normal")) {
+        t->kind = same(word, "stuck") ? BusyTiming::Stuck : BusyTiming::Normal;
+        return true;
+    }
+    t->kind = BusyTiming::Polls;
+    return c.argc == 3 && parse_u32(word, &t->polls);
 }
 
 int port_arg(const CommandCall &c, const char *name) {

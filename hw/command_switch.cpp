@@ -38,22 +38,17 @@ int cmd_vtbl(const CommandCall &c) {
         });
         return kStatusOk;
     }
-    if (c.argc == 2 && (same(c.argv[1], "stuck") || same(c.argv[1], "normal"))) {
-        const bool stuck = same(c.argv[1], "stuck");
-        c.board([&](Board &b) {
-            if (stuck)
-                b.sw.vlan.set_stuck(true);
-            else
-                b.sw.vlan.set_normal();
-        });
-        return kStatusOk;
-    }
-    u32 n;
-    if (c.argc == 3 && same(c.argv[1], "busy") && parse_u32(c.argv[2], &n)) {
-        c.board([&](Board &b) { b.sw.vlan.set_busy_reads(n); });
-        return kStatusOk;
-    }
-    return c.usage();
+    BusyTiming t;
+    if (!parse_busy_timing(c, &t)) return c.usage();
+    c.board([&](Board &b) {
+        if (t.kind == BusyTiming::Stuck)
+            b.sw.vlan.set_stuck(true);
+        else if (t.kind == BusyTiming::Normal)
+            b.sw.vlan.set_normal();
+        else
+            b.sw.vlan.set_busy_reads(t.polls);
+    });
+    return kStatusOk;
 }
 
 int cmd_vlan(const CommandCall &c) {

@@ -70,6 +70,11 @@ void SpiController::write(u32 offset, u32 value) {
     if (offset == kSpiTrans && (value & kSpiTransStart)) start();
 }
 
+void SpiController::set_normal() {
+    set_stuck(false);
+    busy_reads_ = kDefaultBusyReads;
+}
+
 void SpiController::set_stuck(bool stuck) {
     stuck_ = stuck;
     if (!stuck_) {

@@ -89,6 +89,8 @@ public:
     // Stuck: busy held from now on. Back to normal: the transaction in
     // flight (if any) completes at once.
     void set_stuck(bool stuck);
+    // Back to the power-on timing: not stuck, one busy read per transaction.
+    void set_normal();
     // Stuck in the middle of a sequence: the nth start from now (1: the
     // next) still clocks its transaction, then busy holds as set_stuck(true)
     // holds it. 0 takes the request back.

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: LicenseRef-Proprietary
+/* SPDX-License-Identifier: LicenseRef-Proprietary */
 /*
  * The module's entry points, as module_init() and module_exit() name them.
  *
@@ -15,8 +15,8 @@
 #include <linux/version.h>
 
 #if LINUX_VERSION_CODE < KERNEL_VERSION(5, 0, 0)
-int init_module(void) __attribute__((__cold__));
-void cleanup_module(void) __attribute__((__cold__));
+int init_module(void) __cold;
+void cleanup_module(void) __cold;
 #endif
 
 #endif

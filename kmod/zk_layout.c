@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 // Sizes and alignments of the kernel objects the module embeds, for the
 // kernel tree being built against. Compiled to assembly only, like the
 // kernel's own asm-offsets; the Kbuild file turns the markers into

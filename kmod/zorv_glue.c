@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * The kernel side of the module's platform interface.
  *
@@ -37,12 +37,11 @@
 #include "platform/records.h"
 #include "platform/module_record.h"
 #include "kmod/module_entry.h"
-
-/* core/startup.h and the ownership word's exports, as C sees them. */
-int zorv_sysinfo_init(void);
-void zorv_sysinfo_exit(void);
-s32 ath_phy_sw_lock(s32 owner);
-void ath_phy_sw_unlock(void);
+#include "kmod/sw_lock.h"
+#include "kmod/zorv_glue.h"
+#ifdef ZK_SCRIPT_CLOCK
+#include "kmod/board/script_clock.h"
+#endif
 
 /*
  * The module's critical sections are written for a lock that keeps local
@@ -53,25 +52,6 @@ void ath_phy_sw_unlock(void);
 #ifdef CONFIG_PREEMPT_RT
 #error "PREEMPT_RT is not supported: zorv_platform needs a spinlock_t that spins, irqs off"
 #endif
-
-/*
- * The module's storage is the kernel's object, cast: same size and
- * alignment, or the layout header is stale.
- */
-_Static_assert(sizeof(struct zk_kobject) == sizeof(struct kobject), "kobject storage size");
-_Static_assert(__alignof__(struct zk_kobject) == __alignof__(struct kobject),
-	       "kobject storage align");
-_Static_assert(sizeof(struct zk_spinlock) == sizeof(spinlock_t), "spinlock storage size");
-_Static_assert(__alignof__(struct zk_spinlock) == __alignof__(spinlock_t),
-	       "spinlock storage align");
-
-/*
- * The records' handlers are called where the kernel's would be, with the
- * kernel's types; the file mode is copied into a umode_t.
- */
-_Static_assert(__builtin_types_compatible_p(zk_ssize_t, ssize_t), "zk_ssize_t is ssize_t");
-_Static_assert(__builtin_types_compatible_p(zk_size_t, size_t), "zk_size_t is size_t");
-_Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "attribute mode");
 
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 2, 0)
 #define ZK_HAVE_DEFAULT_GROUPS 1
@@ -84,48 +64,6 @@ _Static_assert(sizeof(((struct zk_attribute *)0)->mode) == sizeof(umode_t), "att
 #else
 #define zk_pde_data(inode) PDE_DATA(inode)
 #endif
-
-/*
- * Every entry point the glue implements, declared once so the compiler
- * checks the definitions below against the same prototypes.
- */
-struct kobject *zk_this_module_kobject(void);
-void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ktype);
-int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...);
-void zk_kobject_put(struct kobject *kobj);
-struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
-					   struct proc_dir_entry *parent,
-					   const struct zk_proc_ops *ops, void *data);
-void zk_remove_proc_entry(const char *name, struct proc_dir_entry *parent);
-int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v), void *data);
-void zk_seq_printf(struct seq_file *m, const char *fmt, ...);
-int zk_register_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
-		       const char *name, const struct zk_file_operations *fops);
-void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned int count,
-			  const char *name);
-struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
-					      const char *name);
-int zk_wake_up_process(struct task_struct *task);
-int zk_kthread_stop(struct task_struct *task);
-int zk_kthread_should_stop(void);
-void zk_msleep(unsigned int msecs);
-void zk_spin_lock_init(spinlock_t *lock, const char *name);
-unsigned long zk_spin_lock_irqsave(spinlock_t *lock);
-void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags);
-u64 zk_get_jiffies_64(void);
-void zk_udelay(unsigned long usecs);
-void zk_mdelay(unsigned long msecs);
-int zk_printk(const char *fmt, ...);
-int zk_snprintf(char *buf, size_t size, const char *fmt, ...);
-int zk_scnprintf(char *buf, size_t size, const char *fmt, ...);
-long zk_simple_strtol(const char *cp, char **endp, unsigned int base);
-struct net_device *zk_dev_get_by_name(const char *name);
-int zk_netif_running(const struct net_device *dev);
-void zk_netif_carrier_on(struct net_device *dev);
-void zk_netif_carrier_off(struct net_device *dev);
-void zk_dev_put(struct net_device *dev);
-unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n);
-unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n);
 
 /* ---- kernel objects and sysfs ---- */
 
@@ -321,13 +259,9 @@ void zk_kobject_put(struct kobject *kobj)
 
 #define ZK_MAX_PROC 4
 
+/* A file's slot is its proc entry's data; the operations are the same for all. */
 struct zk_proc_slot {
 	const struct zk_proc_ops *zops;
-#ifdef ZK_HAVE_PROC_OPS
-	struct proc_ops pops;
-#else
-	struct file_operations fops;
-#endif
 };
 
 struct zk_show_slot {
@@ -345,6 +279,23 @@ static int zk_proc_open(struct inode *inode, struct file *file)
 	return slot->zops->open((struct zk_inode *)inode, (struct zk_file *)file);
 }
 
+#ifdef ZK_HAVE_PROC_OPS
+static const struct proc_ops zk_proc_fops = {
+	.proc_open = zk_proc_open,
+	.proc_read = seq_read,
+	.proc_lseek = seq_lseek,
+	.proc_release = single_release,
+};
+#else
+static const struct file_operations zk_proc_fops = {
+	.owner = THIS_MODULE,
+	.open = zk_proc_open,
+	.read = seq_read,
+	.llseek = seq_lseek,
+	.release = single_release,
+};
+#endif
+
 struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 					   struct proc_dir_entry *parent,
 					   const struct zk_proc_ops *zops, void *data)
@@ -359,20 +310,7 @@ struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 	if (!slot)
 		return NULL;
 	slot->zops = zops;
-#ifdef ZK_HAVE_PROC_OPS
-	slot->pops.proc_open = zk_proc_open;
-	slot->pops.proc_read = seq_read;
-	slot->pops.proc_lseek = seq_lseek;
-	slot->pops.proc_release = single_release;
-	return proc_create_data(name, mode, parent, &slot->pops, slot);
-#else
-	slot->fops.owner = THIS_MODULE;
-	slot->fops.open = zk_proc_open;
-	slot->fops.read = seq_read;
-	slot->fops.llseek = seq_lseek;
-	slot->fops.release = single_release;
-	return proc_create_data(name, mode, parent, &slot->fops, slot);
-#endif
+	return proc_create_data(name, mode, parent, &zk_proc_fops, slot);
 }
 
 void zk_remove_proc_entry(const char *name, struct proc_dir_entry *parent)
@@ -491,12 +429,21 @@ struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data,
 
 int zk_wake_up_process(struct task_struct *task)
 {
+#ifdef ZK_SCRIPT_CLOCK
+	/* Counted before it can run, so a script waits for its first cycle. */
+	zb_clock_woken(task);
+#endif
 	return wake_up_process(task);
 }
 
 int zk_kthread_stop(struct task_struct *task)
 {
-	return kthread_stop(task);
+	int ret = kthread_stop(task);
+
+#ifdef ZK_SCRIPT_CLOCK
+	zb_clock_stopped(task);
+#endif
+	return ret;
 }
 
 int zk_kthread_should_stop(void)
@@ -506,6 +453,10 @@ int zk_kthread_should_stop(void)
 
 void zk_msleep(unsigned int msecs)
 {
+#ifdef ZK_SCRIPT_CLOCK
+	if (zb_clock_sleep(msecs))
+		return;
+#endif
 	msleep(msecs);
 }
 
@@ -661,6 +612,42 @@ void zk_dev_put(struct net_device *dev)
 	dev_put(dev);
 }
 
+/*
+ * The Ethernet driver calls the module's hooks from its receive path, in
+ * softirq; shutdown waits here for every caller that loaded a hook before
+ * it was cleared. synchronize_net() is exported to every module from 3.10
+ * on (synchronize_rcu() and synchronize_sched() are GPL-only) and is
+ * synchronize_rcu() outside rtnl, which is where the module's exit runs:
+ *
+ * - from 5.0 (6.1 among them), as synchronize_rcu()'s own description
+ *   says, a grace period also waits for every region with preemption,
+ *   softirqs or interrupts disabled: every softirq and interrupt handler
+ *   already running, whether or not it holds rcu_read_lock();
+ * - before 5.0, without CONFIG_PREEMPT_RCU (on 3.10: any kernel without
+ *   CONFIG_PREEMPT, such as the board's), synchronize_rcu() is
+ *   synchronize_sched(): its grace period ends only once every CPU has
+ *   switched context, run in user space or idled, none of which a CPU in
+ *   a softirq handler does;
+ * - before 5.0 with CONFIG_PREEMPT_RCU (on 3.10: CONFIG_PREEMPT), a clock
+ *   tick in a softirq handler outside rcu_read_lock() counts as a
+ *   quiescent state, so the grace period would not wait for the driver.
+ *   Refused.
+ *
+ * Both loaders also wait before they free a module's memory (3.10's
+ * free_module() through stop_machine(), 6.1's with synchronize_rcu()), but
+ * only once the exit has returned: the wait here keeps the driver's calls
+ * out of everything the rest of shutdown takes down, and does not lean on
+ * how a loader frees.
+ */
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 0, 0) && defined(CONFIG_PREEMPT_RCU)
+#error "a preemptible RCU before 5.0: synchronize_net() would miss the softirq hook calls"
+#endif
+
+void zk_synchronize_net(void)
+{
+	synchronize_net();
+}
+
 /* ---- user memory ---- */
 
 unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n)
@@ -681,6 +668,21 @@ unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long 
  */
 static int __init zk_module_init(void)
 {
+	/*
+	 * The module's storage is the kernel's object, cast: same size and
+	 * alignment, or the layout header is stale.
+	 */
+	BUILD_BUG_ON(sizeof(struct zk_kobject) != sizeof(struct kobject));
+	BUILD_BUG_ON(__alignof__(struct zk_kobject) != __alignof__(struct kobject));
+	BUILD_BUG_ON(sizeof(struct zk_spinlock) != sizeof(spinlock_t));
+	BUILD_BUG_ON(__alignof__(struct zk_spinlock) != __alignof__(spinlock_t));
+	/*
+	 * The records' handlers are called where the kernel's would be, with
+	 * the kernel's types; the file mode is copied into a umode_t.
+	 */
+	BUILD_BUG_ON(!__builtin_types_compatible_p(zk_ssize_t, ssize_t));
+	BUILD_BUG_ON(!__builtin_types_compatible_p(zk_size_t, size_t));
+	BUILD_BUG_ON(sizeof(((struct zk_attribute *)0)->mode) != sizeof(umode_t));
 	return zorv_sysinfo_init();
 }
 

@@ -95,6 +95,10 @@ int zk_netif_running(const zk_net_device *dev);
 void zk_netif_carrier_on(zk_net_device *dev);
 void zk_netif_carrier_off(zk_net_device *dev);
 void zk_dev_put(zk_net_device *dev);
+// synchronize_net: returns once every CPU that was in the network stack's
+// receive path (softirq) when it was called has left it; later entries do
+// not hold it up. Sleeps: process context only.
+void zk_synchronize_net(void);
 
 // ---- user memory ------------------------------------------------------------
 
@@ -123,7 +127,21 @@ static inline T zk_read_once(const volatile T &v) {
     return __atomic_load_n(&v, __ATOMIC_RELAXED);
 }
 
+// The type of `value` follows from the variable alone, so a null pointer
+// or a literal can be stored in a variable of any pointer or integer type.
 template <typename T>
-static inline void zk_write_once(volatile T &v, T value) {
+struct zk_type_of {
+    typedef T type;
+};
+
+template <typename T>
+static inline void zk_write_once(volatile T &v, typename zk_type_of<T>::type value) {
     __atomic_store_n(&v, value, __ATOMIC_RELAXED);
+}
+
+// rcu_assign_pointer: a reader that loads the new value sees everything
+// written before the store.
+template <typename T>
+static inline void zk_publish(volatile T &v, typename zk_type_of<T>::type value) {
+    __atomic_store_n(&v, value, __ATOMIC_RELEASE);
 }

@@ -142,6 +142,8 @@ struct ModuleState {
     bool loaded = false;
     int refs = 0;  // open device files of the module
     std::function<void()> exit;
+    // Times the module's memory went: each unload, each failed init.
+    std::atomic<u64> frees{0};
 };
 ModuleState &module_state();
 bool module_try_get();
@@ -176,6 +178,15 @@ bool might_sleep_violated();
 void cpu_add_time(u64 ns);
 // Back to storage that no spin_lock_init has seen: taking it is a fault.
 void spinlock_reset_global(zk_spinlock *lock);
+
+// ---- the receive path and its grace period (synchronize_net) --------------------
+
+// A section of the Ethernet driver's receive path: the ticket of its entry.
+u64 rx_section_enter();
+void rx_section_exit(u64 ticket);
+// Called, in the waiting thread, as each grace period begins to wait, with
+// the number of sections it waits for; null: none.
+void grace_period_set_observer(std::function<void(int callers)> fn);
 
 // ---- host side ----------------------------------------------------------------
 

@@ -60,6 +60,26 @@ Session &session() {
 }
 
 std::atomic<bool> g_live{false};
+std::atomic<uint64_t> g_hook_calls_outliving{0};
+
+// The driver's call of a hook, in a section of its receive path. A call
+// that loaded the hook before the module's memory went, and returned after,
+// ran in freed text on a real kernel.
+template <typename Fn, typename... Args>
+int call_hook(Fn *const &hook_slot, const std::function<void()> &after_load, Args... args) {
+    ModuleState &m = module_state();
+    const u64 ticket = rx_section_enter();
+    const u64 frees = m.frees.load();
+    Fn *hook = __atomic_load_n(&hook_slot, __ATOMIC_ACQUIRE);
+    if (after_load) after_load();
+    const int result = hook ? hook(args...) : -1;
+    if (hook && m.frees.load() != frees) {
+        g_hook_calls_outliving.fetch_add(1);
+        zk_printk("\0010BUG: a hook call was still running when the module's memory went\n");
+    }
+    rx_section_exit(ticket);
+    return result;
+}
 
 void faults_reset() {
     Faults &f = faults();
@@ -94,6 +114,7 @@ int load_module(const std::function<int()> &init, std::function<void()> exit) {
         // The kernel calls no exit after a failed init: what the module left
         // is left, only its directory goes.
         module_dir_remove();
+        m.frees.fetch_add(1);
         std::lock_guard<std::mutex> g(m.mu);
         m.live = false;
         return rc;
@@ -130,6 +151,8 @@ Sim::Sim(const BoardConfig &config) {
     }
     log_reset();
     faults_reset();
+    g_hook_calls_outliving.store(0);
+    grace_period_set_observer(nullptr);
     tree_reset();
     kobj_reset();
     proc_reset();
@@ -195,6 +218,7 @@ int Sim::unload() {
     if (exit) exit();
     sched_wait_idle();
     module_dir_remove();
+    m.frees.fetch_add(1);
     std::lock_guard<std::mutex> g(m.mu);
     m.loaded = false;
     return 0;
@@ -422,7 +446,8 @@ Leftovers Sim::leftovers() const {
     l.proc_entries = proc_live_count();
     l.chrdevs = chrdev_module_count();
     l.threads = sched_live_threads();
-    l.hooks_set = is_switch0_member != nullptr || get_switch0_pvid != nullptr;
+    l.hooks_set = __atomic_load_n(&is_switch0_member, __ATOMIC_ACQUIRE) != nullptr ||
+                  __atomic_load_n(&get_switch0_pvid, __ATOMIC_ACQUIRE) != nullptr;
     l.netdev_refs = detail::netdev_refs();
     return l;
 }
@@ -437,17 +462,22 @@ void Sim::reset_time_stats() {
 }
 
 bool Sim::hooks_installed() const {
-    return is_switch0_member != nullptr && get_switch0_pvid != nullptr;
+    return __atomic_load_n(&is_switch0_member, __ATOMIC_ACQUIRE) != nullptr &&
+           __atomic_load_n(&get_switch0_pvid, __ATOMIC_ACQUIRE) != nullptr;
 }
 
-int Sim::call_is_switch0_member(unsigned port) {
-    auto hook = is_switch0_member;
-    return hook ? hook(port) : -1;
+int Sim::call_is_switch0_member(unsigned port) { return call_is_switch0_member(port, nullptr); }
+
+int Sim::call_is_switch0_member(unsigned port, const std::function<void()> &after_load) {
+    return call_hook(is_switch0_member, after_load, port);
 }
 
-int Sim::call_get_switch0_pvid() {
-    auto hook = get_switch0_pvid;
-    return hook ? hook() : -1;
+int Sim::call_get_switch0_pvid() { return call_hook(get_switch0_pvid, nullptr); }
+
+uint64_t Sim::hook_calls_outliving_module() const { return g_hook_calls_outliving.load(); }
+
+void Sim::on_grace_period(std::function<void(int callers)> fn) {
+    grace_period_set_observer(std::move(fn));
 }
 
 int32_t Sim::call_ath_phy_sw_lock(int32_t owner) { return ath_phy_sw_lock(owner); }

@@ -147,11 +147,22 @@ public:
     uint64_t busy_delay_ns() const;  // modeled time spent in udelay/mdelay
     void reset_time_stats();
 
-    // The Ethernet driver's side: call the hooks as it would; -1 while the
-    // hook is not set. hooks_installed: both are set.
+    // The Ethernet driver's side: call the hooks as it would, from its
+    // receive path; -1 while the hook is not set. hooks_installed: both are
+    // set. `after_load` runs in the receive path between loading the hook
+    // and calling it: a driver held up there (an interrupt, a slow CPU).
     bool hooks_installed() const;
     int call_is_switch0_member(unsigned port);
+    int call_is_switch0_member(unsigned port, const std::function<void()> &after_load);
     int call_get_switch0_pvid();
+    // Hook calls still running when the module's memory went (an unload
+    // that did not wait for them): on a real kernel, a call into freed text.
+    uint64_t hook_calls_outliving_module() const;
+    // The network stack's grace period (synchronize_net): `fn` runs in the
+    // waiting thread as each one begins, with the number of receive-path
+    // callers it waits for, where a test can look at what the module has
+    // taken down so far; null switches it off.
+    void on_grace_period(std::function<void(int callers)> fn);
 
     // The symbols other kernel modules can call.
     int32_t call_ath_phy_sw_lock(int32_t owner);

@@ -108,8 +108,13 @@ int ioctl(Console &c, const CommandLine &line) {
     text += "\n";
     hw::u8 back[kRecordSize];
     if (!bad_record && mem.peek(rec, back, kRecordSize)) {
-        text += "id_buf:   " + hex(le32(back + kRecIdBuf), 8) + "\n";
-        text += "data_buf: " + hex(le32(back + kRecDataBuf), 8) + "\n";
+        // The buffer addresses are the mapper's choice: shown as given, or as
+        // what the driver wrote over them.
+        const auto pointer = [&](const char *label, hw::u32 got, hw::u32 given) {
+            text += label + hex(got, 8) + (got == given ? " (as given)" : "") + "\n";
+        };
+        pointer("id_buf:   ", le32(back + kRecIdBuf), idb);
+        pointer("data_buf: ", le32(back + kRecDataBuf), datab);
         text += "reserved: " + hex(le32(back + kRecReserved), 8) + "\n";
         text += "status:   " + hex(le32(back + kRecStatus), 8) + "\n";
     } else {

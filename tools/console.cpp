@@ -136,11 +136,14 @@ bool Console::run_text(const std::string &text) {
     TokenizeResult parsed = tokenize(text);
     if (!parsed.error.empty()) {
         err("sh: " + parsed.error);
-        return true;
+        status = 2;  // a shell's status for a syntax error
+        return !stop_on_failure;
     }
     for (const CommandLine &line : parsed.commands) {
-        run(line);
+        const int st = run(line);
         if (quit_requested) return false;
+        status = st;
+        if (stop_on_failure && status != 0) return false;
     }
     return true;
 }

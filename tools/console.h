@@ -47,10 +47,15 @@ public:
 
     // Runs one parsed command; returns its status.
     int run(const CommandLine &line);
-    // Runs a whole text (one line or a -c argument); false after `quit`.
+    // Runs a whole text (one line or a -c argument); false after `quit`,
+    // or after a failing command when stop_on_failure is set.
     bool run_text(const std::string &text);
 
     bool echo_commands = false;  // -x: print "+ command" before each
+    bool stop_on_failure = false;  // -e: stop at the first command that fails
+    // The status of the last command run, as a shell's $?: the console's
+    // exit status. quit and exit leave it as it was.
+    int status = 0;
 
     // Device nodes made with mknod (the kernel's listing does not tell a
     // node from a file): path -> major, minor.

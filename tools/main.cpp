@@ -37,8 +37,12 @@ const char kUsage[] =
     "  --fail WHAT[:N]       make a kernel service fail: kobject-add:N (the Nth add),\n"
     "                        proc, chrdev (major 200 taken), kthread; repeatable\n"
     "  -x                    print each command, prefixed by '+ ', before it runs\n"
+    "  -e                    stop at the first command that fails\n"
     "  -c COMMANDS           run COMMANDS instead of a script or the terminal\n"
-    "  -h, --help            this text\n";
+    "  -h, --help            this text\n"
+    "\n"
+    "The exit status is that of the last command run, as a shell's is (with -e:\n"
+    "of the command that failed); the start-up load does not count.\n";
 
 struct Fault {
     std::string what;
@@ -49,6 +53,7 @@ struct Options {
     sim::BoardConfig config;
     bool load = true;
     bool echo = false;
+    bool stop_on_failure = false;
     bool have_command = false;
     std::string command;
     std::string script;
@@ -174,6 +179,8 @@ int parse_options(int argc, char **argv, Options &o) {
             o.faults.push_back(f);
         } else if (a == "-x") {
             o.echo = true;
+        } else if (a == "-e") {
+            o.stop_on_failure = true;
         } else if (a == "-c") {
             if (!need(o.command)) return bad_option("-c needs the commands");
             o.have_command = true;
@@ -243,6 +250,7 @@ int main(int argc, char **argv) {
 
     console::Console c(o.config);
     c.echo_commands = o.echo;
+    c.stop_on_failure = o.stop_on_failure;
     console::register_module_commands(c);
     console::register_fs_commands(c);
     console::register_time_commands(c);
@@ -253,7 +261,13 @@ int main(int argc, char **argv) {
 
     apply_faults(c.sim(), o.faults);
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
-    if (o.load) c.run_text("load");
+    if (o.load) {
+        // Not one of the script's commands: a failed load is printed, and
+        // the script then runs (and finds the module missing) as it would
+        // on a board whose module did not load.
+        c.run_text("load");
+        c.status = 0;
+    }
 
     if (o.have_command) {
         c.run_text(o.command);
@@ -274,5 +288,5 @@ int main(int argc, char **argv) {
 
     // Stop the module's thread before the board goes away.
     if (c.sim().loaded()) c.sim().unload();
-    return 0;
+    return c.status;
 }

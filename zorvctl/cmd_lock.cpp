@@ -26,11 +26,11 @@ int cmd_lock(Ctx &c, int argc, const char *const *argv) {
                     "' is not an owner (a 32-bit number other than 0)");
                 break;
             }
+            have_requested = true;
             if (requested == 0) {
-                c.usage().add("owner 0 means free; use: zorvctl lock release");
+                c.refuse().add("owner 0 means free; use: zorvctl lock release");
                 break;
             }
-            have_requested = true;
         }
         if (what != Show) {
             char text[16];

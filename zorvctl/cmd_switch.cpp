@@ -19,6 +19,19 @@ void row_text(Text &t, const VlanRow *row) {
     t.add(row->map, kSwitchPorts);
 }
 
+// A listing of a table that does not answer, in plain words, into msg and
+// cause.
+void silent_text(Ctx &c, VlanFault f, const VlanListing &l) {
+    if (f == VlanFault::Empty) {
+        c.msg.add("the VLAN listing is empty");
+    } else {
+        c.msg.add("the VLAN listing shows one entry (").add(l.rows[0].map, kSwitchPorts);
+        c.msg.add(") for every id from 0");
+    }
+    c.cause.clear();
+    c.cause.add("the switch's VLAN table does not answer; the kernel log shows 'vlan TBL timeout'");
+}
+
 // Why a listing does not show the change, in plain words.
 void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *what) {
     Text &m = c.not_applied();
@@ -29,14 +42,8 @@ void explain(Ctx &c, const VlanVerdict &v, const VlanListing &l, const char *wha
         return;
     case VlanFault::Empty:
     case VlanFault::Uniform:
-        if (v.fault == VlanFault::Empty) {
-            m.add("the VLAN listing is empty after the ").add(what);
-        } else {
-            m.add("the VLAN listing shows one entry (").add(l.rows[0].map, kSwitchPorts);
-            m.add(") for every id from 0 after the ").add(what);
-        }
-        c.cause.add(
-            "the switch's VLAN table does not answer; the kernel log shows 'vlan TBL timeout'");
+        silent_text(c, v.fault, l);
+        m.add(" after the ").add(what);
         return;
     case VlanFault::NoEntry:
         m.add("VLAN ").unum(v.vid).add(" is not listed after the ").add(what);
@@ -150,7 +157,6 @@ void text_vlan_table(Ctx &c, const VlanListing &l, unsigned ports) {
         }
         t.ch('\n');
     }
-    if (!l.count) t.add("(no VLAN listed)\n");
 }
 
 // switch | switch ports PORT,...|none
@@ -166,7 +172,21 @@ int cmd_switch(Ctx &c, int argc, const char *const *argv) {
             v.ports = c.count_ports();
             if (v.ports < 0) break;
             if (!c.read_number(c.tree_path("switch0/switched_ports"), v.switched)) break;
-            v.have_vlans = read_vlans(c);
+            if (!read_vlans(c)) break;
+            // The rows of a table that does not answer are not its entries:
+            // they are not shown, and the listing counts as unreadable.
+            VlanFault f = silent_table(c.b.vlans);
+            if (f != VlanFault::None) {
+                const char *path = c.tree_path("switch0/port_vlans");
+                c.outcome = Outcome::Error;
+                c.file.clear();
+                c.file.add(path);
+                c.msg.clear();
+                c.msg.add(path).add(": ");
+                silent_text(c, f, c.b.vlans);
+                break;
+            }
+            v.have_vlans = true;
         } while (false);
         if (c.opt.json) {
             Json j(c.out);
@@ -182,11 +202,15 @@ int cmd_switch(Ctx &c, int argc, const char *const *argv) {
             else
                 j.null();
             c.json_end(j);
-        } else if (!c.failed()) {
-            c.out.add("switched ports: ");
-            ports_list(c.out, static_cast<unsigned>(v.switched));
-            c.out.ch('\n');
-            text_vlan_table(c, c.b.vlans, static_cast<unsigned>(v.ports));
+        } else {
+            // The switched ports read well are shown even when the table
+            // then could not be.
+            if (v.switched >= 0) {
+                c.out.add("switched ports: ");
+                ports_list(c.out, static_cast<unsigned>(v.switched));
+                c.out.ch('\n');
+            }
+            if (v.have_vlans) text_vlan_table(c, c.b.vlans, static_cast<unsigned>(v.ports));
         }
         return c.finish();
     }

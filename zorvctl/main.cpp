@@ -10,5 +10,5 @@ zorvctl::Buffers g_buffers;  // no heap on the static build
 int main(int argc, char **argv) {
     zorvctl::PosixFiles files;
     zorvctl::PosixOutput output;
-    return zorvctl::run(argc, argv, files, output, g_buffers);
+    return zorvctl::run(argc, const_cast<const char **>(argv), files, output, g_buffers);
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
-// The few system calls the POSIX back end makes. Two implementations: the
-// C library's (the host build) and raw calls with no C library at all (the
-// static board and VM builds, which must stay small).
+// The few system calls the POSIX back end makes, through the C library:
+// the system's on the host, musl in the static board and VM builds.
 #pragma once
 
 #include "zorvctl/files.h"
@@ -17,7 +16,6 @@ void close(int fd);
 long ioctl(int fd, unsigned long cmd, void *arg);
 // n bytes below 4 GiB, where a 32-bit record can point; nullptr if none.
 u8 *low_memory(usize n);
-[[noreturn]] void exit(int status);  // the raw build's only
 
 }  // namespace sys
 }  // namespace zorvctl

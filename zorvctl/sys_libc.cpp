@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
-// The system calls through the C library (host build).
+// The system calls through the C library (the host's, or musl on the board).
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>

@@ -355,9 +355,12 @@ void json_ports(Json &j, unsigned mask) {
     j.end_arr();
 }
 
-int run(int argc, const char *const *argv, Files &files, Output &output, Buffers &buffers) {
+int run(int argc, const char **argv, Files &files, Output &output, Buffers &buffers) {
     Options opt;
-    const char *words[96];  // 64 VLAN ids and the rest
+    // The command's words are moved down over the options as they are read:
+    // argv[1] .. argv[nwords] then hold them in order. No copy, so no limit
+    // on how many a command line has; each command refuses what it cannot
+    // take.
     int nwords = 0;
     bool help = false;
     const char *bad = nullptr;
@@ -385,12 +388,11 @@ int run(int argc, const char *const *argv, Files &files, Output &output, Buffers
         } else if (a[0] == '-' && a[1] != '\0' && !(a[1] >= '0' && a[1] <= '9')) {
             // A negative number is an argument (lock take -1), not an option.
             if (!bad) bad = a;
-        } else if (nwords < static_cast<int>(sizeof words / sizeof words[0])) {
-            words[nwords++] = a;
         } else {
-            bad = a;
+            argv[1 + nwords++] = a;
         }
     }
+    const char *const *words = argv + 1;
     Ctx c(files, output, buffers, opt);
     if (help) {
         output.write(1, kHelp, sizeof kHelp - 1);

@@ -90,7 +90,9 @@ public:
     int finish();  // writes the output, returns the exit status
 };
 
-int run(int argc, const char *const *argv, Files &files, Output &output, Buffers &buffers);
+// Runs one command line. argv is reordered: the command's words are moved
+// down over the options (argv[0] stays).
+int run(int argc, const char **argv, Files &files, Output &output, Buffers &buffers);
 
 // The commands; argv[0] is the command's own word.
 using CommandFn = int (*)(Ctx &c, int argc, const char *const *argv);

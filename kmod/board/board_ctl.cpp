@@ -24,6 +24,7 @@
 //   trace         answers "trace on" or "trace off"
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/board_ctl.h"
 
 #include "hw/access_line.h"
 #include "hw/command_shell.h"

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_board.ko: the board a test kernel does not have.
  *
@@ -34,6 +34,10 @@
 #include <linux/version.h>
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/host_driver_exports.h"
+#include "kmod/board/script_clock.h"
+#include "kmod/board/hook_caller.h"
+#include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
 static char *variant = "k71";
@@ -75,23 +79,14 @@ static DEFINE_SPINLOCK(zb_bus_lock);
 DEFINE_SPINLOCK(nand_spi_lock);
 EXPORT_SYMBOL(nand_spi_lock);
 
-extern unsigned char zorv_bd_g[];
+/* The board-data record; the model fills it at load (zb_power_on). */
+unsigned char zorv_bd_g[ZB_BOARD_DATA_SIZE] __aligned(8);
 EXPORT_SYMBOL(zorv_bd_g);
 
 int (*is_switch0_member)(unsigned int port);
 EXPORT_SYMBOL(is_switch0_member);
 int (*get_switch0_pvid)(void);
 EXPORT_SYMBOL(get_switch0_pvid);
-
-int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data);
-int mii_mgr_write(u32 phy_addr, u32 phy_register, u32 write_data);
-int upd_eth_stats(u32 port, u32 rx_frames, u32 rx_octets, u32 rx_zero0, u32 rx_zero1, u32 tx_frames,
-		  u32 tx_octets, u32 tx_zero0, u32 tx_zero1);
-u32 MT7621_i2c_read_byte(u32 dev_addr, u32 reg);
-int MT7621_i2c_write_byte(u32 dev_addr, u32 reg, u32 value);
-u32 zk_mmio_read32(u32 addr);
-void zk_mmio_write32(u32 addr, u32 value);
-u32 zk_cpu_read_prid(void);
 
 int mii_mgr_read(u32 phy_addr, u32 phy_register, u32 *read_data)
 {
@@ -265,7 +260,7 @@ int zb_netdev_exists(const char *name)
 	if (i < 0)
 		return 0;
 	rtnl_lock();
-	ret = zb_netdev[i] != NULL;
+	ret = !!zb_netdev[i];
 	rtnl_unlock();
 	return ret;
 }
@@ -311,14 +306,6 @@ int zb_netdev_set(const char *name, int state)
 
 /* ---- the Ethernet driver calling the hooks --------------------------------------- */
 
-/*
- * READ_ONCE() arrived in 3.19; before it ACCESS_ONCE() reads a pointer the
- * same way. A stable tree may carry READ_ONCE() already.
- */
-#if LINUX_VERSION_CODE < KERNEL_VERSION(3, 19, 0) && !defined(READ_ONCE)
-#define READ_ONCE(x) ACCESS_ONCE(x)
-#endif
-
 int zb_hooks_installed(void)
 {
 	return READ_ONCE(is_switch0_member) && READ_ONCE(get_switch0_pvid);
@@ -333,8 +320,9 @@ int zb_call_is_switch0_member(unsigned int port)
 
 int zb_call_get_switch0_pvid(void)
 {
-	int (*pvid)(void) = READ_ONCE(get_switch0_pvid);
+	int (*pvid)(void);
 
+	pvid = READ_ONCE(get_switch0_pvid);
 	return pvid ? pvid() : -1;
 }
 
@@ -350,11 +338,18 @@ void zb_unlock_bus(unsigned long flags)
 	spin_unlock_irqrestore(&zb_bus_lock, flags);
 }
 
+/*
+ * As the console reads a file: everything up to its end, so a file that
+ * gives fewer bytes than its size says (one that shrank, a sysfs attribute)
+ * is the shorter image it gave. Only a file that filled buf answers with its
+ * size, which may exceed cap. What was not read is zero.
+ */
 long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 {
 	struct file *f = filp_open(path, O_RDONLY, 0);
 	loff_t pos = 0, size;
-	ssize_t n;
+	size_t want, got = 0;
+	ssize_t n = 0;
 
 	if (IS_ERR(f))
 		return PTR_ERR(f);
@@ -367,13 +362,24 @@ long zb_read_file(const char *path, unsigned char *buf, unsigned long cap)
 		filp_close(f, NULL);
 		return size;
 	}
+	want = size < (loff_t)cap ? (size_t)size : cap;
+	/* At least one read, so a file the kernel cannot read says so. */
+	do {
 #if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 14, 0)
-	n = kernel_read(f, buf, size < (loff_t)cap ? (size_t)size : cap, &pos);
+		n = kernel_read(f, buf + got, want - got, &pos);
 #else
-	n = kernel_read(f, pos, (char *)buf, size < (loff_t)cap ? (unsigned long)size : cap);
+		n = kernel_read(f, pos, (char *)buf + got, want - got);
+		if (n > 0)
+			pos += n;
 #endif
+		if (n > 0)
+			got += n;
+	} while (n > 0 && got < want);
 	filp_close(f, NULL);
-	return n < 0 ? n : (long)size;
+	memset(buf + got, 0, cap - got);
+	if (n < 0)
+		return n;
+	return got < want ? (long)got : (long)size;
 }
 
 /* The C library's wording, for the errors a command can meet here. */
@@ -486,9 +492,14 @@ static int zb_run(int argc, char **argv)
 {
 	zb_out[0] = 0;
 	zb_err[0] = 0;
-	/* Kernel-only: another driver holding a major. */
+	/* Kernel-only: another driver holding a major; the Ethernet driver calling the hooks. */
 	if (argc > 0 && !strcmp(argv[0], "major"))
 		return zb_cmd_major(argc, argv, zb_out, ZB_OUT_MAX);
+	if (argc > 0 && !strcmp(argv[0], "caller"))
+		return zb_cmd_caller(argc, argv, zb_out, ZB_OUT_MAX);
+	/* Kernel-only: the time the module's threads sleep on. */
+	if (argc > 0 && !strcmp(argv[0], "clock"))
+		return zb_clock_command(argc, argv, zb_out, ZB_OUT_MAX);
 	return zb_command(argc, (const char *const *)argv, zb_out, ZB_OUT_MAX, zb_err, ZB_ERR_MAX);
 }
 
@@ -552,14 +563,17 @@ static const struct proc_ops zb_ctl_ops = {
 	.proc_write = zb_ctl_write,
 	.proc_lseek = default_llseek,
 };
+
 static const struct proc_ops zb_err_ops = {
 	.proc_read = zb_err_read,
 	.proc_lseek = default_llseek,
 };
+
 static const struct proc_ops zb_status_ops = {
 	.proc_read = zb_status_read,
 	.proc_lseek = default_llseek,
 };
+
 #else
 static const struct file_operations zb_ctl_ops = {
 	.owner = THIS_MODULE,
@@ -567,16 +581,19 @@ static const struct file_operations zb_ctl_ops = {
 	.write = zb_ctl_write,
 	.llseek = default_llseek,
 };
+
 static const struct file_operations zb_err_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_err_read,
 	.llseek = default_llseek,
 };
+
 static const struct file_operations zb_status_ops = {
 	.owner = THIS_MODULE,
 	.read = zb_status_read,
 	.llseek = default_llseek,
 };
+
 #endif
 
 /* ---- load and unload ------------------------------------------------------------- */
@@ -722,6 +739,7 @@ fail:
 static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
+	zb_caller_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();

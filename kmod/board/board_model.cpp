@@ -7,6 +7,7 @@
 // locking: every entry point here runs under its bus lock.
 
 #include "kmod/board/board_model.h"
+#include "kmod/board/board_ctl.h"
 
 #include "hw/board.h"
 #include "hw/board_data.h"
@@ -26,8 +27,7 @@ constexpr hw::u32 kMacLen = 6;
 
 extern "C" {
 
-// The record the board-support code exports; filled at load.
-alignas(8) hw::u8 zorv_bd_g[hw::kBoardDataSize];
+static_assert(ZB_BOARD_DATA_SIZE == hw::kBoardDataSize, "board-data record size");
 
 void zb_power_on(const zb_config *cfg) {
     if (!board_ptr) board_ptr = new (board_storage) hw::Board;

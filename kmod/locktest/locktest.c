@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_locktest.ko: another kernel module taking zorv_platform's PHY/switch
  * ownership word through its two exports, as a driver on the board would.
@@ -20,10 +20,9 @@
 #include <linux/delay.h>
 #include <linux/wait.h>
 
+#include "kmod/kthread_wait.h"
 #include "kmod/module_entry.h"
-
-s32 ath_phy_sw_lock(s32 owner);
-void ath_phy_sw_unlock(void);
+#include "kmod/sw_lock.h"
 
 static char *mode = "basic";
 module_param(mode, charp, 0444);
@@ -44,6 +43,7 @@ static atomic_t lt_winners;
 static atomic_t lt_winner;
 static DECLARE_COMPLETION(lt_all_done);
 static DECLARE_WAIT_QUEUE_HEAD(lt_start);
+static struct task_struct *lt_takers[LT_MAX_THREADS];
 
 static int lt_taker(void *data)
 {
@@ -60,7 +60,24 @@ static int lt_taker(void *data)
 	}
 	if (atomic_inc_return(&lt_done) == threads)
 		complete(&lt_all_done);
+	zk_kthread_wait_for_stop();
 	return 0;
+}
+
+/*
+ * The race's end: every taker has taken its turn, and kthread_stop() has
+ * returned for each, which it does once the thread has left this module.
+ */
+static void lt_end_race(int started)
+{
+	int i;
+
+	atomic_set(&lt_go, 1);
+	wake_up_all(&lt_start);
+	if (started)
+		wait_for_completion(&lt_all_done);
+	for (i = 0; i < started; i++)
+		kthread_stop(lt_takers[i]);
 }
 
 static struct task_struct *lt_hammers[LT_MAX_THREADS];
@@ -131,18 +148,14 @@ static int __init lt_init(void)
 
 		if (IS_ERR(t)) {
 			/* Those already started must finish before the module can go. */
-			atomic_set(&lt_go, 1);
-			wake_up_all(&lt_start);
 			threads = i;
-			if (i)
-				wait_for_completion(&lt_all_done);
+			lt_end_race(i);
 			return PTR_ERR(t);
 		}
+		lt_takers[i] = t;
 	}
 	msleep(20); /* let every taker reach its wait */
-	atomic_set(&lt_go, 1);
-	wake_up_all(&lt_start);
-	wait_for_completion(&lt_all_done);
+	lt_end_race(threads);
 	pr_info("zorv_locktest: race of %d: %d winner(s), holder %d\n", threads,
 		atomic_read(&lt_winners), atomic_read(&lt_winner));
 	return 0;
@@ -155,8 +168,7 @@ static void __exit lt_exit(void)
 
 		for (i = 0; i < threads; i++)
 			kthread_stop(lt_hammers[i]);
-		pr_info("zorv_locktest: hammer of %d: took the word %d times, found it held %d "
-			"times\n",
+		pr_info("zorv_locktest: hammer of %d: took the word %d times, saw it held %d\n",
 			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
 	}
 	if (release)

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * zorv_checker_probe.ko: makes one report of a kernel checker on purpose,
  * so the VM runner's log scan and its kmemleak scan are shown to catch
@@ -10,33 +10,128 @@
  * fault=leak      allocations kept only in the module's data: once the
  *                 module is gone nothing refers to them (several, so that a
  *                 stale copy of one pointer somewhere cannot hide them all)
+ * fault=kasan     a read one byte past a slab object
+ * fault=ubsan     a shift by more than the type's width
+ * fault=list      an add to a list whose next node does not point back
+ * fault=odebug    a timer initialised again while it is pending
+ * fault=spin      the CPU kept busy in the kernel, preemption off, for
+ *                 spin_s seconds (a soft lockup, an RCU stall: the case
+ *                 shortens the detector's threshold first)
+ * fault=hang      an uninterruptible sleep of hang_s seconds (a hung task)
+ * fault=usercopy  no report at load: a read of the character device
+ *                 (major in the log) copies 16 bytes more than a 16-byte
+ *                 object's slab object holds to the reader, which the
+ *                 usercopy check refuses (the reader is killed)
  * fault=none      nothing: the same load with no report
  */
 
-#include <linux/module.h>
+#include <linux/cred.h>
+#include <linux/delay.h>
+#include <linux/fs.h>
+#include <linux/jiffies.h>
 #include <linux/kernel.h>
+#include <linux/list.h>
+#include <linux/module.h>
+#include <linux/preempt.h>
 #include <linux/slab.h>
 #include <linux/spinlock.h>
 #include <linux/string.h>
+#include <linux/timer.h>
+#include <linux/uaccess.h>
+#include <linux/version.h>
 
+#include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
 static char *fault = "none";
 module_param(fault, charp, 0444);
+static int spin_s = 5;
+module_param(spin_s, int, 0444);
+static int hang_s = 5;
+module_param(hang_s, int, 0444);
 
 static DEFINE_SPINLOCK(cp_lock_a);
 static DEFINE_SPINLOCK(cp_lock_b);
 #define CP_LEAKS 16
 static void *cp_kept[CP_LEAKS];
+static struct timer_list cp_timer;
+static int cp_major;
+/* Sizes the compiler cannot see through (read with READ_ONCE), so the checks run at run time. */
+static size_t cp_object_size = 16;
+static int cp_shift = 33;
+static int cp_one = 1;
 
 /*
  * Out of line and outside .init.text, so the allocation's frame is in the
- * module's core text, the part kmemleak's backtrace keeps the longest.
+ * module's core text, the part kmemleak's backtrace keeps the longest; and
+ * the caller cannot see the object's size.
  */
-static noinline void *cp_allocate(void)
+static noinline void *cp_allocate(size_t size)
 {
-	return kmalloc(96, GFP_KERNEL);
+	return kmalloc(size, GFP_KERNEL);
 }
+
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 15, 0)
+static void cp_timer_fn(struct timer_list *t)
+{
+}
+
+#define cp_timer_init() timer_setup(&cp_timer, cp_timer_fn, 0)
+#else
+static void cp_timer_fn(unsigned long data)
+{
+}
+
+#define cp_timer_init() setup_timer(&cp_timer, cp_timer_fn, 0)
+#endif
+
+static void cp_list_corruption(void)
+{
+	static struct list_head head, a, b, stray;
+
+	INIT_LIST_HEAD(&head);
+	list_add(&a, &head);
+	a.prev = &stray;
+	/* The kernel refuses the add and reports; the list stays as it was. */
+	list_add(&b, &head);
+}
+
+static void cp_spin(int seconds)
+{
+	unsigned long end = jiffies + seconds * HZ;
+
+	/*
+	 * A grace period for the RCU stall check to wait on: dropping a fresh
+	 * set of credentials frees it through RCU.
+	 */
+	abort_creds(prepare_creds());
+	preempt_disable();
+	while (time_before(jiffies, end))
+		cpu_relax();
+	preempt_enable();
+}
+
+static ssize_t cp_read(struct file *file, char __user *buf, size_t count, loff_t *pos)
+{
+	char *object = cp_allocate(cp_object_size);
+	unsigned long left;
+
+	if (!object)
+		return -ENOMEM;
+	memset(object, 0, cp_object_size);
+	/*
+	 * Past the whole slab object, whatever the allocator rounded the size
+	 * up to (MIPS aligns every kmalloc to 128 bytes).
+	 */
+	left = copy_to_user(buf, object, min_t(size_t, count, ksize(object) + cp_object_size));
+	kfree(object);
+	return left ? -EFAULT : 0;
+}
+
+static const struct file_operations cp_fops = {
+	.owner = THIS_MODULE,
+	.read = cp_read,
+};
 
 static int __init cp_init(void)
 {
@@ -59,7 +154,36 @@ static int __init cp_init(void)
 		int i;
 
 		for (i = 0; i < CP_LEAKS; i++)
-			cp_kept[i] = cp_allocate();
+			cp_kept[i] = cp_allocate(96);
+	} else if (!strcmp(fault, "kasan")) {
+		size_t size = READ_ONCE(cp_object_size);
+		char *object = cp_allocate(size);
+
+		if (!object)
+			return -ENOMEM;
+		(void)READ_ONCE(object[size]);
+		kfree(object);
+	} else if (!strcmp(fault, "ubsan")) {
+		int one = READ_ONCE(cp_one);
+
+		pr_info("zorv_checker_probe: %d\n", one << READ_ONCE(cp_shift));
+	} else if (!strcmp(fault, "list")) {
+		cp_list_corruption();
+	} else if (!strcmp(fault, "odebug")) {
+		cp_timer_init();
+		mod_timer(&cp_timer, jiffies + 100 * HZ);
+		/* The checker reports it and takes the pending timer off first. */
+		cp_timer_init();
+		del_timer_sync(&cp_timer);
+	} else if (!strcmp(fault, "spin")) {
+		cp_spin(spin_s);
+	} else if (!strcmp(fault, "hang")) {
+		msleep(hang_s * 1000);
+	} else if (!strcmp(fault, "usercopy")) {
+		cp_major = register_chrdev(0, "zorv_checker_probe", &cp_fops);
+		if (cp_major < 0)
+			return cp_major;
+		pr_info("zorv_checker_probe: major %d\n", cp_major);
 	} else if (strcmp(fault, "none")) {
 		return -EINVAL;
 	}
@@ -69,6 +193,8 @@ static int __init cp_init(void)
 static void __exit cp_exit(void)
 {
 	/* cp_kept is left behind on purpose. */
+	if (cp_major > 0)
+		unregister_chrdev(cp_major, "zorv_checker_probe");
 }
 
 module_init(cp_init);

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /*
  * Loader side of the constructor probe (never loaded: the object check
  * refuses the module).

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: LicenseRef-Proprietary */
+// SPDX-License-Identifier: LicenseRef-Proprietary
 /* Loader side of the register-address probe (never loaded). */
 #include <linux/module.h>
 

@@ -3,7 +3,8 @@
 //
 // One simulated board, module loaded once, a node for the device and two
 // mapped pages (each followed by an unmapped guard page). An input is a
-// chain of 13-byte records r[0..12] (a shorter tail is ignored):
+// chain of 13-byte records r[0..12] (zf_ioctl_next, input_records.h; a
+// shorter tail is ignored):
 //   r[0]     command: r[0] % 4 == 0 is 1, == 1 is 2, else the 32-bit value
 //            of r[2..5] (little-endian) with r[0] XORed into its top byte
 //   r[1]     where the record goes, with r[2..5] (little-endian) as its raw value
@@ -27,38 +28,16 @@
 
 #include "platform/errno.h"
 #include "sim/sim.h"
+#include "tests/fuzz/input_records.h"
 #include "tests/fuzz/process_board.h"
 
 namespace {
 
 constexpr uint32_t kPage = 4096;
-constexpr uint32_t kStatusAt = 12;
-constexpr uint32_t kIdLen = 3;
-constexpr uint32_t kDataLen = 64;
-constexpr size_t kRecordLen = 13;
 
 sim::Sim *g_sim = nullptr;
 int g_fd = -1;
 uint32_t g_pages[2];
-
-uint32_t le32(const uint8_t *p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// Raw, or inside / at the edge of one of the pages.
-uint32_t place(uint8_t how, uint32_t raw) {
-    const uint32_t page = g_pages[how & 1];
-    switch ((how >> 1) % 4) {
-    case 0:
-        return raw;
-    case 1:
-        return page + raw % kPage;
-    case 2:
-        return page + kPage - 1 - raw % 80;  // runs off the end
-    default:
-        return raw % 32;  // around 0
-    }
-}
 
 std::vector<uint8_t> snapshot() {
     std::vector<uint8_t> out(2 * kPage);
@@ -75,10 +54,6 @@ long where(uint64_t addr) {
     return -1;
 }
 
-bool within(uint64_t addr, uint64_t start, uint32_t len) {
-    return addr >= start && addr < start + len;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -90,18 +65,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sim::Sim &s = *g_sim;
-    for (size_t at = 0; at + kRecordLen <= size; at += kRecordLen) {
-        const uint8_t *r = data + at;
-        const uint32_t raw_cmd = le32(r + 2) ^ (uint32_t(r[0]) << 24);
-        const unsigned cmd = r[0] % 4 == 0 ? 1 : r[0] % 4 == 1 ? 2 : raw_cmd;
-        const uint32_t arg = place(r[1], le32(r + 2));
-        const uint32_t id_buf = place(r[6], le32(r + 5));
-        const uint32_t data_buf = place(r[10], le32(r + 9));
+    zf_input in = {data, size, 0};
+    zf_ioctl_call call;
+    while (zf_ioctl_next(&in, g_pages, kPage, &call)) {
+        const unsigned cmd = call.cmd;
+        const uint32_t arg = call.arg, id_buf = call.id_buf, data_buf = call.data_buf;
 
         // Write the record wherever it is mapped, byte by byte.
-        const uint32_t rec[4] = {id_buf, data_buf, 0xDEADBEEF, 0x5A5A5A5A};
-        for (uint32_t i = 0; i < sizeof rec; ++i)
-            s.user().poke(arg + i, reinterpret_cast<const uint8_t *>(rec) + i, 1);
+        uint8_t rec[16];
+        zf_ioctl_record(&call, rec);
+        for (uint32_t i = 0; i < sizeof rec; ++i) s.user().poke(arg + i, rec + i, 1);
 
         const std::vector<uint8_t> before = snapshot();
         const long ret = s.ioctl(g_fd, cmd, arg);
@@ -113,18 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (before[i] == after[i]) continue;
             if (!known) std::abort();
             const uint64_t addr = uint64_t(g_pages[i / kPage]) + i % kPage;
-            const bool status = within(addr, uint64_t(arg) + kStatusAt, 4);
-            const bool buffer =
-                cmd == 1 ? within(addr, id_buf, kIdLen) : within(addr, data_buf, kDataLen);
-            if (!status && !buffer) std::abort();
+            if (!zf_ioctl_may_change(&call, addr)) std::abort();
         }
         // `reserved` is never written (unless a buffer overlaps it).
         const long res = where(uint64_t(arg) + 8);
         if (res >= 0 && where(uint64_t(arg) + 11) == res + 3 &&
             std::memcmp(&before[res], &after[res], 4) != 0) {
             const uint64_t ra = uint64_t(arg) + 8;
-            const bool overlapped = cmd == 1 ? (ra < id_buf + kIdLen && id_buf < ra + 4)
-                                             : (ra < data_buf + kDataLen && data_buf < ra + 4);
+            const bool overlapped = cmd == 1
+                                        ? (ra < id_buf + ZF_IOCTL_ID_LEN && id_buf < ra + 4)
+                                        : (ra < data_buf + ZF_IOCTL_DATA_LEN && data_buf < ra + 4);
             if (!overlapped) std::abort();
         }
     }

@@ -3,7 +3,7 @@
 // board then drives.
 //
 // One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded once.
-// An input is a chain of records:
+// An input is a chain of records (zf_poe_next, input_records.h):
 //   [port byte] [interlock byte] [length byte] [that many bytes of text]
 // The port is eth(port % the board's ports); bits 0 and 1 of the interlock
 // byte set the k72 interlock inputs 1.4 and 1.5 high before the write; a
@@ -20,6 +20,7 @@
 #include "hw/board_controls.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/input_records.h"
 #include "tests/fuzz/process_board.h"
 
 namespace {
@@ -70,19 +71,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sim::Sim &s = *g_sim;
-    size_t at = 0;
-    while (at + 3 <= size) {
-        const int port = data[at] % g_ports;
-        const uint8_t lock = data[at + 1];
-        const size_t len = data[at + 2] < size - at - 3 ? data[at + 2] : size - at - 3;
-        const std::string text(reinterpret_cast<const char *>(data + at + 3), len);
-        at += 3 + len;
-
+    zf_input in = {data, size, 0};
+    zf_poe_write w;
+    while (zf_poe_next(&in, static_cast<unsigned>(g_ports), &w)) {
+        const std::string text(w.text, w.len);
         s.with_board([&](hw::Board &b) {
-            hw::set_interlock(b, hw::kInterlockLine14, lock & 1);
-            hw::set_interlock(b, hw::kInterlockLine15, lock & 2);
+            hw::set_interlock(b, hw::kInterlockLine14, w.interlock & ZF_POE_INTERLOCK_14);
+            hw::set_interlock(b, hw::kInterlockLine15, w.interlock & ZF_POE_INTERLOCK_15);
         });
-        if (s.write(file(port, "poe"), text) != static_cast<long>(text.size())) std::abort();
+        if (s.write(file(static_cast<int>(w.port), "poe"), text) != static_cast<long>(text.size()))
+            std::abort();
         check_lines();
     }
     if (s.atomic_sleep_violations() != 0) std::abort();

@@ -2,16 +2,16 @@
 // Feeds arbitrary bytes to the control tree's writable files.
 //
 // One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded
-// once. An input is a chain of records:
+// once. An input is a chain of records (zf_store_next, input_records.h):
 //   [file selector byte] [length byte] [that many bytes of text]
-// The selector picks kFiles[selector % 14] below (a file the board lacks
-// is skipped); a length past the input's end takes what is left. Each
-// record is written to the selected file in one write and the file is read
-// back.
+// The selector picks zf_store_files[selector % 14] (a file the board
+// lacks is skipped); a length past the input's end takes what is left.
+// Each record is written to the selected file in one write and the file
+// is read back.
 // Every write must be reported in full (or refused by mode or a missing
 // handler), and no handler may sleep under the tree's lock.
 //
-// To fuzz another file, add its path to kFiles.
+// To fuzz another file, add its path to zf_store_files (input_records.h).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,17 +20,10 @@
 #include "platform/errno.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/input_records.h"
 #include "tests/fuzz/process_board.h"
 
 namespace {
-
-const char *const kFiles[] = {
-    "switch0/lock",    "eth0/power",      "eth4/power", "eth5/power", "eth0/change_sda",
-    "eth3/change_sda", "eth5/change_sda", "eth0/led",   "eth4/led",   "eth5/led",
-    "global/last_led", "eth0/poe",        "eth4/poe",   "eth5/poe",
-};
-
-constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 
 sim::Sim *g_sim = nullptr;
 
@@ -57,14 +50,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sim::Sim &s = *g_sim;
-    size_t at = 0;
-    while (at + 2 <= size) {
-        const char *file = kFiles[data[at] % kFileCount];
-        const size_t len = data[at + 1] < size - at - 2 ? data[at + 1] : size - at - 2;
-        const std::string text(reinterpret_cast<const char *>(data + at + 2), len);
-        at += 2 + len;
-
-        const std::string path = std::string("/sys/module/zorv_platform/") + file;
+    zf_input in = {data, size, 0};
+    zf_store_write w;
+    while (zf_store_next(&in, &w)) {
+        const std::string text(w.text, w.len);
+        const std::string path = std::string("/sys/module/zorv_platform/") + w.file;
         if (!s.exists(path)) continue;  // a port the fuzzed board lacks
         const long n = s.write(path, text);
         // Texts stay below a page (the length is one byte), so all of it counts.

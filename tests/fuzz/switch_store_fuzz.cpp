@@ -3,7 +3,7 @@
 // well past the 255 bytes an assignment looks at.
 //
 // One simulated board (ZORV_FUZZ_BOARD: k70, k71 or k72), module loaded
-// once. An input is a chain of records:
+// once. An input is a chain of records (zf_switch_next, input_records.h):
 //   [selector] [length low byte] [length high byte] [that many bytes]
 // Bit 0 of the selector picks switched_ports (0) or port_vlans (1); bit 1
 // reads the listing back afterwards. The length is taken modulo 1025; one
@@ -20,13 +20,13 @@
 #include "hw/board.h"
 #include "sim/sim.h"
 #include "tests/fuzz/fuzz_board.h"
+#include "tests/fuzz/input_records.h"
 #include "tests/fuzz/process_board.h"
 
 namespace {
 
 constexpr const char *kSwitchedPorts = "/sys/module/zorv_platform/switch0/switched_ports";
 constexpr const char *kPortVlans = "/sys/module/zorv_platform/switch0/port_vlans";
-constexpr size_t kMaxText = 1024;
 constexpr long kPage = 4096;
 constexpr size_t kRow = 16;
 
@@ -59,15 +59,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sim::Sim &s = *g_sim;
-    size_t at = 0;
-    while (at + 3 <= size) {
-        const uint8_t selector = data[at];
-        size_t len = (data[at + 1] | static_cast<size_t>(data[at + 2]) << 8) % (kMaxText + 1);
-        if (len > size - at - 3) len = size - at - 3;
-        const std::string text(reinterpret_cast<const char *>(data + at + 3), len);
-        at += 3 + len;
-
-        const char *path = selector & 1 ? kPortVlans : kSwitchedPorts;
+    zf_input in = {data, size, 0};
+    zf_switch_write w;
+    while (zf_switch_next(&in, &w)) {
+        const std::string text(w.text, w.len);
+        const char *path = w.selector & ZF_SWITCH_PORT_VLANS ? kPortVlans : kSwitchedPorts;
         if (s.write(path, text) != static_cast<long>(text.size())) std::abort();
 
         uint64_t malformed = 0;
@@ -75,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (malformed != 0) std::abort();
         const unsigned long mask = std::strtoul(s.cat(kSwitchedPorts).c_str(), nullptr, 10);
         if ((mask & ~g_board_mask) != 0) std::abort();
-        if (selector & 2) check_listing(s);
+        if (w.selector & ZF_SWITCH_READ_BACK) check_listing(s);
     }
     if (s.atomic_sleep_violations() != 0) std::abort();
     return 0;

@@ -138,6 +138,187 @@ TEST_F(CommandShellTest, StatusesAndErrorsAsTheConsoleGivesThem) {
     }
 }
 
+// Every hw command that takes a number or a field, at each of its bounds:
+// the last value it takes and the first it refuses. An accepted input is
+// followed by a command that shows what the board now holds, so a value cut
+// or wrapped on its way in shows as well as one refused that should not be.
+TEST_F(CommandShellTest, EveryInputAtItsBoundsIsTakenWholeOrRefused) {
+    using Words = std::vector<const char *>;
+    struct Case {
+        Words words;
+        int status;
+        const char *err;  // the refusal
+        Words then;  // after an accepted input: what shows it
+        const char *shows;
+    } cases[] = {
+        // Numbers: decimal or 0x hex, the whole word, no sign.
+        {{"gpio", "0x1F"}, 0, "", {}, ""},
+        {{"gpio", "0x"}, 1, "hw gpio: bad pin '0x' (0 to 31)\n", {}, ""},
+        {{"gpio", "+1"}, 1, "hw gpio: bad pin '+1' (0 to 31)\n", {}, ""},
+        {{"gpio", ""}, 1, "hw gpio: bad pin '' (0 to 31)\n", {}, ""},
+        {{"gpio", "32"}, 1, "hw gpio: bad pin '32' (0 to 31)\n", {}, ""},
+        {{"gpio", "7", "1"}, 0, "", {"gpio", "7"}, "gpio 7: input, level 1\n"},
+        {{"gpio", "7", "2"}, 1, "hw gpio: bad level '2' (0 or 1)\n", {}, ""},
+        // MDIO: PHY registers are 16 bits at addresses 0 to 30, the switch's
+        // 32 bits at 31, both offset and value.
+        {{"mdio", "30", "31", "0xffff"}, 0, "", {"mdio", "30", "31"}, "0xffff\n"},
+        {{"mdio", "30", "32"}, 1, "hw mdio: bad register '32'\n", {}, ""},
+        {{"mdio", "30", "31", "0x10000"}, 1, "hw mdio: bad value '0x10000'\n", {}, ""},
+        {{"mdio", "32", "0"}, 1, "hw mdio: bad address '32'\n", {}, ""},
+        {{"mdio", "31", "0xffffffff"}, 0, "", {}, ""},
+        {{"mdio", "31", "0x100000000"}, 1, "hw mdio: bad register '0x100000000'\n", {}, ""},
+        {{"mdio", "31", "0x100000090"}, 1, "hw mdio: bad register '0x100000090'\n", {}, ""},
+        {{"mdio", "31", "0x90", "0x100000000"}, 1, "hw mdio: bad value '0x100000000'\n", {}, ""},
+        {{"mdio", "31", "99999999999999999999"},
+         1,
+         "hw mdio: bad register '99999999999999999999'\n",
+         {},
+         ""},
+        // I2C: 7-bit devices, byte registers and values.
+        {{"i2c", "0x25", "0xff"}, 0, "", {}, ""},
+        {{"i2c", "0x80", "0"}, 1, "hw i2c: bad device '0x80'\n", {}, ""},
+        {{"i2c", "0x25", "0x100"}, 1, "hw i2c: bad register '0x100'\n", {}, ""},
+        {{"i2c", "0x25", "2", "0xff"}, 0, "", {"i2c", "0x25", "2"}, "0xff\n"},
+        {{"i2c", "0x25", "2", "0x100"}, 1, "hw i2c: bad value '0x100'\n", {}, ""},
+        // MMIO: 32-bit addresses, word-aligned, 32-bit values.
+        {{"mmio", "0xfffffffc"}, 0, "", {}, ""},
+        {{"mmio", "0x100000000"}, 1, "hw mmio: bad address '0x100000000'\n", {}, ""},
+        {{"mmio", "0xbe000600", "0x100000000"}, 1, "hw mmio: bad value '0x100000000'\n", {}, ""},
+        // The VLAN table has 4096 entries.
+        {{"vlan", "4095"}, 0, "", {}, ""},
+        {{"vlan", "4096"}, 1, "hw vlan: bad VLAN id '4096' (0 to 4095)\n", {}, ""},
+        // Busy timings: stuck, normal, busy N (and the older busy stuck,
+        // busy normal), the same for the VLAN table engine and the SPI
+        // controller; busy N ends a stuck state.
+        {{"vtbl", "busy", "4294967295"},
+         0,
+         "",
+         {"vtbl"},
+         "vtbl: busy for 4294967295 reads; commands: 0 read, 0 write, 0 dropped, 0 malformed; "
+         "busy polls 0\n"},
+        {{"vtbl", "busy", "4294967296"}, 2, "usage: hw vtbl [stuck|normal|busy N]\n", {}, ""},
+        {{"vtbl", "stuck"},
+         0,
+         "",
+         {"vtbl"},
+         "vtbl: stuck; commands: 0 read, 0 write, 0 dropped, 0 malformed; busy polls 0\n"},
+        {{"vtbl", "busy", "stuck"},
+         0,
+         "",
+         {"vtbl"},
+         "vtbl: stuck; commands: 0 read, 0 write, 0 dropped, 0 malformed; busy polls 0\n"},
+        {{"vtbl", "busy", "2"},
+         0,
+         "",
+         {"vtbl"},
+         "vtbl: busy for 2 reads; commands: 0 read, 0 write, 0 dropped, 0 malformed; busy polls "
+         "0\n"},
+        {{"vtbl", "3"}, 2, "usage: hw vtbl [stuck|normal|busy N]\n", {}, ""},
+        {{"spi", "stuck"},
+         0,
+         "",
+         {"spi"},
+         "spi: stuck, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
+        {{"spi", "busy", "stuck"},
+         0,
+         "",
+         {"spi"},
+         "spi: stuck, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
+        {{"spi", "normal"},
+         0,
+         "",
+         {"spi"},
+         "spi: idle, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
+        {{"spi", "busy", "normal"},
+         0,
+         "",
+         {"spi"},
+         "spi: idle, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
+        {{"spi", "stuck"}, 0, "", {}, ""},
+        {{"spi", "busy", "4294967295"},
+         0,
+         "",
+         {"spi"},
+         "spi: idle, 0 transactions, 0 starts ignored, 0 without the flash selected\n"},
+        {{"spi", "busy", "4294967296"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},
+        {{"spi", "3"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},
+        {{"spi", "busy"}, 2, "usage: hw spi [stuck|normal|busy N]\n", {}, ""},
+        // The flash's JEDEC id is three bytes.
+        {{"flash", "id", "0xffffff"}, 0, "", {"flash"}, "flash: id 0xffffff, 0 transactions\n"},
+        {{"flash", "id", "0x1000000"}, 2, "usage: hw flash [id 0xXXXXXX]\n", {}, ""},
+        // An SFP module's bytes and fields.
+        {{"sfp", "insert", "eth5", "rate=255"},
+         0,
+         "",
+         {"sfp", "eth5"},
+         "eth5: module seated, rate byte 255, fibre disconnected, link down\n"},
+        {{"sfp", "insert", "eth5", "rate=256"},
+         1,
+         "hw sfp insert: bad rate '256' (the nominal-rate byte, 0 to 255)\n",
+         {},
+         ""},
+        {{"sfp", "insert", "eth5", "oui=fF-0a-9B"}, 0, "", {"i2c", "0x50", "37"}, "0xff\n"},
+        {{"sfp", "insert", "eth5", "oui=fF-0a-9B"}, 0, "", {"i2c", "0x50", "39"}, "0x9b\n"},
+        {{"sfp", "insert", "eth5", "oui=fg-00-00"},
+         1,
+         "hw sfp insert: bad oui 'fg-00-00' (XX-XX-XX)\n",
+         {},
+         ""},
+        {{"sfp", "insert", "eth5", "connector=255"}, 0, "", {"i2c", "0x50", "2"}, "0xff\n"},
+        {{"sfp", "insert", "eth5", "connector=256"},
+         1,
+         "hw sfp insert: bad connector '256' (SC, LC or a code 0 to 255)\n",
+         {},
+         ""},
+        // A text field longer than its 16 bytes is cut to them.
+        {{"sfp", "insert", "eth5", "vendor=ABCDEFGHIJKLMNOPQ"},
+         0,
+         "",
+         {"i2c", "0x50", "35"},
+         "0x50\n"},
+        // Traffic: frame counts are 32 bits, octet counts 64.
+        {{"traffic", "eth1", "rx_frames=4294967295", "tx_octets=18446744073709551615"},
+         0,
+         "",
+         {},
+         ""},
+        {{"traffic", "eth1", "rx_frames=4294967296"},
+         1,
+         "hw traffic: bad count 'rx_frames=4294967296' (rx_frames= rx_octets= tx_frames= "
+         "tx_octets=)\n",
+         {},
+         ""},
+        {{"traffic", "eth1", "tx_octets=18446744073709551616"},
+         1,
+         "hw traffic: bad count 'tx_octets=18446744073709551616' (rx_frames= rx_octets= "
+         "tx_frames= tx_octets=)\n",
+         {},
+         ""},
+        // Ports: eth0 to eth5 on this board (k71), eth5 the fibre one.
+        {{"partner", "eth4", "all"}, 0, "", {}, ""},
+        {{"partner", "eth5", "all"},
+         1,
+         "hw partner: eth5 is the fibre port (see hw sfp and hw fibre)\n",
+         {},
+         ""},
+        {{"partner", "eth6", "all"}, 1, "hw partner: eth6: no such port on this board\n", {}, ""},
+        {{"partner", "eth01", "all"}, 1, "hw partner: eth01: no such port on this board\n", {}, ""},
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const char *w : c.words) line += std::string(" ") + w;
+        Answer a = run(c.words);
+        EXPECT_EQ(a.status, c.status) << "hw" << line;
+        EXPECT_EQ(a.err, c.err) << "hw" << line;
+        if (c.status != 0) {
+            EXPECT_EQ(a.out, "") << "hw" << line;
+        }
+        if (c.then.empty()) continue;
+        Answer shown = run(c.then);
+        EXPECT_EQ(shown.out, c.shows) << "hw" << line;
+    }
+}
+
 TEST_F(CommandShellTest, HostErrorsAndHiddenDelaysAreReported) {
     RefusingHost refusing(*board);
     hw::CommandShell s(refusing);

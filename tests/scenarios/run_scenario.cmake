@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: LicenseRef-Proprietary
 # Runs one console scenario and compares its whole output with the expected
 # text. Arguments: ZORV_SIM, SCRIPT, EXPECTED, ACTUAL (where the output is
-# kept when it differs).
+# kept when it differs). The console's exit status is that of the script's
+# last command: when it is not 0, the expected text ends in a line
+# "(exit status N)".
 file(STRINGS ${SCRIPT} first_line LIMIT_COUNT 1)
 set(options "")
 if(first_line MATCHES "^# zorv-sim:(.*)$")
@@ -14,8 +16,11 @@ execute_process(
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output
   RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
+if(NOT status MATCHES "^[0-9]+$")
   message(FATAL_ERROR "zorv-sim ended with ${status}:\n${output}")
+endif()
+if(NOT status EQUAL 0)
+  string(APPEND output "(exit status ${status})\n")
 endif()
 if(NOT EXISTS ${EXPECTED})
   file(WRITE ${ACTUAL} "${output}")

@@ -143,3 +143,53 @@ TEST(Options, SerialNumbers) {
 }
 
 }  // namespace
+
+// The exit status is the last command's, as a shell's; -e stops at the
+// first command that fails, with its status. The start-up load is not one
+// of the script's commands.
+TEST(Options, ExitStatusIsTheLastCommandsAndDashEStopsAtTheFirstFailure) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *output;
+    } cases[] = {
+        {{"-c", "zorvctl poe eth9 off"}, 2, "zorvctl: eth9: no such port on this board\n"},
+        {{"-c", "zorvctl poe eth9 off; cat eth0/on_switch"},
+         0,
+         "zorvctl: eth9: no such port on this board\n1\n"},
+        {{"-c", "cat eth0/on_switch; cat eth0/power"},
+         1,
+         "1\ncat: eth0/power: Permission denied\n"},
+        {{"-c", "frobnicate"}, 127, "sh: frobnicate: not found\n"},
+        {{"-c", "cat eth0/power; quit"}, 1, "cat: eth0/power: Permission denied\n"},
+        {{"-c", "cat eth0/power; exit"}, 1, "cat: eth0/power: Permission denied\n"},
+        {{"-c", "quit now"}, 2, "usage: quit\n"},
+        {{"-c", "echo 'open"}, 2, "sh: syntax error: unterminated quoted string\n"},
+        {{"-e", "-c", "cat eth0/on_switch; cat eth0/power; cat eth0/on_switch"},
+         1,
+         "1\ncat: eth0/power: Permission denied\n"},
+        {{"-e", "-c", "hw spi 3; cat eth0/on_switch"}, 2, "usage: hw spi [stuck|normal|busy N]\n"},
+        {{"-e", "-c", "echo 'open"}, 2, "sh: syntax error: unterminated quoted string\n"},
+        {{"-e", "-c", "cat eth0/on_switch"}, 0, "1\n"},
+        {{"--fail", "chrdev", "-e", "-c", "hw button"},
+         0,
+         "insmod: can't insert 'zorv_platform.ko': Device or resource busy\nbutton: released\n"},
+    };
+    for (const auto &c : cases) {
+        Outcome r = zorv_sim(c.args);
+        std::string line;
+        for (const std::string &a : c.args) line += " " + a;
+        EXPECT_EQ(r.status, c.status) << "zorv-sim" << line;
+        EXPECT_EQ(r.output, c.output) << "zorv-sim" << line;
+    }
+    // A script file, and the end of it without a newline, the same.
+    char path[] = "/tmp/zorv-sim-status-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string script = "cat eth0/on_switch\ncat eth0/power";
+    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    close(fd);
+    EXPECT_EQ(zorv_sim({path}).status, 1);
+    EXPECT_EQ(zorv_sim({"-e", path}).status, 1);
+    unlink(path);
+}

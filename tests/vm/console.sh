@@ -17,10 +17,12 @@
 #     kernel's own lines (taint notes, stack dumps, the warnings of an
 #     injected fault, the network stack's notes, the file reader's refusal
 #     of a special file) are left out.
-#   - sleep and tick wait on the real clock: sleep N waits until the
-#     monitor thread has done N more cycles (N seconds without it), tick N
-#     the time of N jiffies at the kernel's tick rate and a margin, so the
-#     link cache's window is not counted exactly.
+#   - sleep and tick advance the board model's script clock, which the
+#     module's thread sleeps on in the test build, so the monitor's cycles
+#     fall exactly where they fall in the simulation; they also wait as
+#     long on the real clock (tick N: N jiffies and a margin), so the link
+#     cache's window, which reads the kernel's jiffies, is not counted
+#     exactly.
 #   - ls and tree list in the kernel's order; the kernel's own entries of a
 #     module's directory (refcnt, holders, ...) are left out, and /dev shows
 #     only the nodes the script made.
@@ -34,6 +36,8 @@
 
 _c_ioctl() { /vm/flash_ioctl "$@"; }
 _err() { printf '%s\n' "$1" >&2; }
+# A line the console's tokenizer refused: a shell's status for a syntax error.
+_syntax() { _err "$1"; return 2; }
 _x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" >&3; }
 
 # "usage: NAME ARGS" from the console's command list.
@@ -73,8 +77,13 @@ _c_load() {
 	case $_fault in
 	kthread) _fault=; /vm/load_fault threads $KO/zorv_platform.ko ;;
 	kobject-add:*) _kobject_fault "${_fault#*:}" ;;
+	proc) _fault=; _proc_fault ;;
 	*) /vm/load_fault plain $KO/zorv_platform.ko ;;
 	esac
+	_st=$?
+	# The simulation's load returns once the monitor's first cycle is done.
+	_clock idle || return 1
+	return $_st
 }
 _c_unload() {
 	[ $# = 0 ] || { _usage unload; return; }
@@ -101,53 +110,23 @@ _seconds() {
 	case $1 in *.????*) return 1 ;; esac
 	return 0
 }
-# The monitor thread's cycles so far, in _cycles (empty without the
-# thread): it sleeps once a cycle, after the cycle's work, so its voluntary
-# context switches count the cycles it has done. Shell builtins only: a
-# poll must be quick next to the second it waits for.
-_monitor_pid=
-_count_cycles() {
-	_cycles=
-	if [ -z "$_monitor_pid" ] || [ ! -e /proc/$_monitor_pid/status ]; then
-		_monitor_pid=
-		for _p in /proc/[0-9]*; do
-			read -r _comm 2>/dev/null < $_p/comm || continue
-			[ "$_comm" = plat_kthread ] && { _monitor_pid=${_p#/proc/}; break; }
-		done
-		[ -n "$_monitor_pid" ] || return 0
-	fi
-	while read -r _key _value; do
-		[ "$_key" = voluntary_ctxt_switches: ] && _cycles=$_value
-	done < /proc/$_monitor_pid/status 2>/dev/null
-}
-# Until the monitor has ended N more cycles (at most N + 3 s).
-_wait_cycles() {
-	_count_cycles
-	[ -n "$_cycles" ] || return 1
-	_until=$((_cycles + $1))
-	_polls=$((($1 + 3) * 50))
-	while [ $_polls -gt 0 ]; do
-		sleep 0.02
-		_count_cycles
-		[ -n "$_cycles" ] || return 0
-		[ "$_cycles" -ge $_until ] && return 0
-		_polls=$((_polls - 1))
-	done
-	return 0
+# The board model's script clock (kmod/board/script_clock.h): the module's
+# thread sleeps on it, so the monitor runs its cycles only where the script
+# lets time pass, as on the simulation's virtual clock. A clock that cannot
+# do what it is asked is the runner's failure, not the script's.
+_clock() {
+	_answer=$(hw clock "$@") && return 0
+	tool_failed "hw clock $*" 1
+	_err "$_answer"
+	return 1
 }
 _c_sleep() {
 	[ $# = 1 ] || { _usage sleep; return; }
 	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
-	# The console's virtual second is one monitor cycle: the real one waits
-	# for that many cycles of the thread to end, then for the fraction of a
-	# second left.
-	whole=${1%%.*}
-	whole=${whole:-0}
-	frac=$(awk "BEGIN { print $1 - $whole }")
-	if [ "$whole" -gt 0 ]; then
-		_wait_cycles "$whole" || sleep "$whole"
-	fi
-	sleep "$frac"
+	# The script's time for the monitor thread, and as much real time for
+	# what reads the kernel's jiffies (the link cache).
+	_clock sleep "$(awk "BEGIN { printf \"%d\", $1 * 1000 + 0.5 }")" || return 1
+	sleep "$1"
 }
 _c_tick() {
 	[ $# = 1 ] || { _usage tick; return; }
@@ -156,6 +135,7 @@ _c_tick() {
 	''|*[!0-9]*) _err "tick: invalid number '$1'"; return 1 ;;
 	esac
 	n=$(($1))
+	_clock tick $n || return 1
 	sleep "$(awk "BEGIN { print $n / $HZ + 0.02 }")"
 }
 
@@ -339,9 +319,12 @@ _mark() {
 	echo "<7>zorv-console: mark $$.$_marks" > /dev/kmsg
 }
 _since_mark() {  # MARK [BYTES]: the last BYTES of the ring are read
+	# From the mark's last appearance: an earlier console of the same boot
+	# may have had the same process id and written the same mark.
 	must_run busybox dmesg -s "${2:-4194304}" -r | must_run awk -v m="zorv-console: mark $$.$1" '
-		found { print }
-		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1 }'
+		found { kept[n++] = $0 }
+		length($0) >= length(m) && substr($0, length($0) - length(m) + 1) == m { found = 1; n = 0 }
+		END { for (i = 0; i < n; i++) print kept[i] }'
 }
 dmesg() {
 	_since_mark $_view > /tmp/dmesg.new || return 1
@@ -355,6 +338,7 @@ dmesg() {
 		/taints kernel|module verification failed|loading out-of-tree module/ { next }
 		/kobject_add_internal failed for|kobject: can not set name properly|zorv-console: mark/ { next }
 		/IPv6: ADDRCONF|kernel read not supported for file/ { next }
+		/kobject: .*: kobject_release, parent .* \(delayed [0-9]+\)$/ { next }
 		/^<[0-9]>zorv_locktest:|^<[0-9]>zorv_board/ { next }
 		{ print }
 	' /tmp/dmesg.new || return 1
@@ -379,12 +363,7 @@ _nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
 	_nth_st=$?
 	_since_mark $_marks 65536 > /tmp/nth.log
 	_nth_name=$(sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' /tmp/nth.log | head -n1)
-	_nth_thread=
-	if [ -d $ZP ]; then
-		_count_cycles
-		_nth_thread=$_monitor_pid
-		rmmod zorv_platform
-	fi
+	[ -d $ZP ] && rmmod zorv_platform
 	grep -qx injected /tmp/nth.out
 }
 # Is the Nth allocation at or after the Kth directory's add? 0 yes, 1 no,
@@ -412,15 +391,10 @@ _nth_after() {  # N K
 	[ -n "$_named_from" ] && [ $1 -gt $_named_from ] && return 3
 	return 1
 }
-_kobject_fault() {
-	k=$1
-	_order=${_script%.sh}.order
-	want=$(sed -n "${k}p" $_order 2>/dev/null)
-	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
-	# Sleeping allocations count too, and an injected failure is not
-	# reported with a stack dump of its own.
-	fs=/sys/kernel/debug/failslab
-	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
+# The binary search: hi is the first allocation whose failure falls at or
+# after the Kth add.
+_nth_search() {  # K
+	_named_from=
 	# The allocations of a whole load: beyond them nothing is injected.
 	hi=1
 	while _nth_try $hi; do hi=$((hi * 2)); done
@@ -431,31 +405,81 @@ _kobject_fault() {
 		# ones between name no directory, so none of them is the answer).
 		j=$mid
 		while :; do
-			_nth_after $j $k
+			_nth_after $j $1
 			r=$?
 			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] && { j=$((j + 1)); continue; }
 			break
 		done
 		case $r in 0) hi=$j ;; 1|3) lo=$j ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
 	done
-	# hi is the first allocation at or after the Kth add: it must name it.
-	_mark
-	_view=$_marks
-	/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
-	st=$?
-	_fault=
-	name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
-	# An add's first allocation is its name's, which the kernel reports
-	# without the name: the one before it came before the Kth add.
-	[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
-	if [ "$name" != "$want" ]; then
-		_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+}
+_kobject_fault() {
+	k=$1
+	_order=${_script%.sh}.order
+	want=$(sed -n "${k}p" $_order 2>/dev/null)
+	[ -n "$want" ] || { _err "load_fault: no directory $k in $_order"; return 1; }
+	# Sleeping allocations count too, and an injected failure is not
+	# reported with a stack dump of its own.
+	fs=/sys/kernel/debug/failslab
+	echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose || { _err "load_fault: no $fs"; return 1; }
+	# A kernel with object debugging refills its pool of tracking objects
+	# from the loading task now and then, and those allocations count too:
+	# a refill during the walk can move the answer, which its last load
+	# then shows. The walk is made again then, up to three times.
+	tries=0
+	while :; do
+		_nth_search $k || return 1
+		# hi is the first allocation at or after the Kth add: it must name it.
+		_mark
+		_view=$_marks
+		/vm/load_fault nth $hi $KO/zorv_platform.ko > /tmp/nth.out 2> /tmp/nth.err
+		st=$?
+		name=$(_since_mark $_marks 65536 | sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' | head -n1)
+		# An add's first allocation is its name's, which the kernel reports
+		# without the name: the one before it came before the Kth add.
+		[ -z "$name" ] && _since_mark $_marks 65536 | grep -q 'kobject: can not set name properly' && name=$want
+		[ "$name" = "$want" ] && break
 		[ -d $ZP ] && rmmod zorv_platform
-		return 1
-	fi
+		tries=$((tries + 1))
+		if [ $tries = 3 ]; then
+			_err "load_fault: allocation $hi fails the add of '${name:-nothing}', not of '$want'"
+			return 1
+		fi
+	done
+	_fault=
 	cat /tmp/nth.err >&2
 	return $st
 }
+
+# --fail proc where a taken name does not fail proc_create: before 3.19 the
+# kernel warns about a second entry of a name and registers it all the
+# same. There the allocation proc_create makes fails instead: failslab
+# with its stack filter on the kernel's /proc code (the module's files and
+# directories come before it), never on kmemleak's own (3.10's kmemleak
+# turns itself off for good when its record of an object cannot be
+# allocated). /vm/text-ranges, made by the runner, says where that code is.
+_can_fail_proc_allocation() {
+	[ -e /proc/self/make-it-fail ] && [ -e /sys/kernel/debug/failslab/require-start ] &&
+		grep -q '^fs/proc/generic.o ' /vm/text-ranges 2>/dev/null
+}
+_proc_fault() {
+	fs=/sys/kernel/debug/failslab
+	set -- $(awk '$1 == "fs/proc/generic.o" { print $2, $3 }' /vm/text-ranges) \
+		$(awk '$1 == "mm/kmemleak.o" { print $2, $3 }' /vm/text-ranges) 0 0
+	{ echo N > $fs/ignore-gfp-wait && echo 0 > $fs/verbose &&
+		echo $1 > $fs/require-start && echo $2 > $fs/require-end &&
+		echo $3 > $fs/reject-start && echo $4 > $fs/reject-end; } ||
+		{ _err "load_fault: $fs cannot be set"; return 1; }
+	/vm/load_fault space 0 $KO/zorv_platform.ko > /tmp/nth.out
+	st=$?
+	grep -qx injected /tmp/nth.out || _err "load_fault: proc_create made no allocation to fail"
+	return $st
+}
+
+# The board model's parameters, one a line, each value in double quotes:
+# the kernel's parameter parser takes an empty value or blanks in them so.
+_param() { _params="$_params
+$1=\"$2\""; }
 
 # The console's options. Board options become the board model's
 # parameters, --fail the kernel's own failures: chrdev a major held by the
@@ -464,6 +488,7 @@ _kobject_fault() {
 # fail-nth. Exit status 2 for an option a real kernel cannot honour.
 _console_setup() {
 	_trace=
+	_stop_on_failure=
 	_load=1
 	_fault=
 	_params=
@@ -471,15 +496,16 @@ _console_setup() {
 		case $1 in --*=*) a=${1%%=*}; v=${1#*=}; shift; set -- "$a" "$v" "$@" ;; esac
 		case $1 in
 		-x) _trace=1 ;;
+		-e) _stop_on_failure=1 ;;
 		--no-load) _load= ;;
-		--board) _params="$_params variant=$2"; shift ;;
-		--board-code) _params="$_params board_code=$2"; shift ;;
-		--serial) _params="$_params serial=$2"; shift ;;
-		--raw-serial) _params="$_params raw_serial=1" ;;
-		--mac) _params="$_params mac=$2"; shift ;;
-		--rev) _params="$_params rev=$2"; shift ;;
-		--kern-idx) _params="$_params kern_idx=$2"; shift ;;
-		--cpu-id) _params="$_params cpu_id=$2"; shift ;;
+		--board) _param variant "$2"; shift ;;
+		--board-code) _param board_code "$2"; shift ;;
+		--serial) _param serial "$2"; shift ;;
+		--raw-serial) _param raw_serial 1 ;;
+		--mac) _param mac "$2"; shift ;;
+		--rev) _param rev "$2"; shift ;;
+		--kern-idx) _param kern_idx "$2"; shift ;;
+		--cpu-id) _param cpu_id "$2"; shift ;;
 		--hz)
 			if [ "$2" != "$HZ" ]; then
 				echo "vm-console: --hz $2: this kernel ticks $HZ times a second; its tick rate is fixed when it is built" >&2
@@ -488,11 +514,25 @@ _console_setup() {
 			shift ;;
 		--fail)
 			case $2 in
-			chrdev) _params="$_params take_major=200" ;;
-			proc) _params="$_params take_proc=1" ;;
+			chrdev) _param take_major 200 ;;
+			proc)
+				if ! kernel_before 3 19; then
+					_param take_proc 1
+				elif _can_fail_proc_allocation; then
+					_fault=proc
+				else
+					echo "vm-console: --fail proc: this kernel registers a taken /proc name again and cannot fail an allocation on purpose" >&2
+					return 2
+				fi ;;
 			kthread) _fault=$2 ;;
 			kobject-add:*)
-				if [ ! -e /proc/thread-self/fail-nth ]; then
+				if [ ! -e /proc/thread-self/fail-nth ] && kernel_before 4 13; then
+					# failslab's count in bytes, all an older kernel has, drifts
+					# by more than a kilobyte from one load to the next: more
+					# than a directory's own allocations.
+					echo "vm-console: --fail $2: this kernel has no fail-nth (it came in 4.13; failslab's count in bytes cannot aim at one directory's add)" >&2
+					return 2
+				elif [ ! -e /proc/thread-self/fail-nth ]; then
 					echo "vm-console: --fail $2: this kernel has no fail-nth (built without CONFIG_FAULT_INJECTION and CONFIG_FAILSLAB)" >&2
 					return 2
 				fi
@@ -504,7 +544,12 @@ _console_setup() {
 		esac
 		shift
 	done
-	board_load $_params || return 1
+	IFS='
+'
+	# shellcheck disable=SC2086
+	set -- $_params
+	unset IFS
+	board_load "$@" || return 1
 	rm -f /tmp/console.nodes
 	_mark
 	_view=$_marks
@@ -515,9 +560,12 @@ _console_setup() {
 	return 0
 }
 
+# The status is the last command's, as the console's; quit and exit leave
+# it as it was, and with -e the first command that fails ends the script.
 _console_run() {
 	exec 3>&1
 	_quit=
+	_last=0
 	while IFS= read -r _line; do
 		# Relative paths are the module's: without it, nothing is there.
 		cd $ZP 2>/dev/null || { mkdir -p /tmp/gone && cd /tmp/gone && rmdir /tmp/gone; }
@@ -525,16 +573,20 @@ _console_run() {
 			# "+ command" goes out first (_x writes to fd 3), then the
 			# accesses the command made, then its output.
 			eval "$_line" > /tmp/cmd.out
+			_cmd_st=$?
 			_trace_take
 			cat /tmp/cmd.out
 		else
 			eval "$_line"
+			_cmd_st=$?
 		fi
 		[ -z "$_quit" ] || break
+		_last=$_cmd_st
+		[ -z "$_stop_on_failure" ] || [ $_last = 0 ] || break
 	done < "$1"
 	# On leaving, a loaded module is unloaded, as the console does.
 	[ -d $ZP ] && rmmod zorv_platform
-	return 0
+	return $_last
 }
 
 # Standard output and standard error are kept apart: the console buffers
@@ -555,8 +607,10 @@ if [ $_status != 0 ]; then
 	exit $_status
 fi
 { cat /tmp/setup.out; cat /tmp/setup.err >&2; _console_run "$_script"; } > /tmp/run.out 2> /tmp/run.err
+_status=$?
 must_run sed -E -f /vm/normalise.sed /tmp/run.out > "$_out"
 must_run sed -E -f /vm/normalise.sed \
 	-e "s/^(sh|.*: line [0-9]+): can't create (.*): nonexistent directory$/sh: \2: No such file or directory/" \
 	-e "s/^(sh|.*: line [0-9]+): can't create (.*): /sh: \2: /" \
 	-e "s/^(sh|.*: line [0-9]+): write error: /sh: echo: write error: /" /tmp/run.err > "$_errf"
+exit $_status

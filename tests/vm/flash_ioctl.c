@@ -6,9 +6,11 @@
  * driver leaves alone shows, and prints what came back in the console's
  * format.
  *
- *   flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]
+ *   flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf] [--relay]
  *
- * A bad address is one that was mapped and is no more.
+ * A bad address is one that was mapped and is no more. --relay hands the
+ * call to the node's own handler through zorv_ioctl_relay.ko, past the
+ * commands the VFS answers itself.
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -20,6 +22,8 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "../../kmod/ioctl_relay/relay_request.h"
 
 enum { kRecordSize = 16, kIdLen = 3, kDataLen = 64, kMapSize = 4096 };
 static const uint32_t kPresetStatus = 0x55555555u;
@@ -54,6 +58,12 @@ static void put_le32(uint8_t *p, uint32_t v)
 		p[i] = (uint8_t)(v >> (8 * i));
 }
 
+/* An address the caller chose, as given, or what the driver wrote over it. */
+static void print_pointer(const char *label, uint32_t got, uint32_t given)
+{
+	printf("%s0x%08x%s\n", label, got, got == given ? " (as given)" : "");
+}
+
 static uint32_t le32(const uint8_t *p)
 {
 	return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
@@ -72,12 +82,12 @@ static void print_bytes(const char *label, const uint8_t *p, int n)
 
 int main(int argc, char **argv)
 {
-	int bad_record = 0, bad_id = 0, bad_data = 0;
+	int bad_record = 0, bad_id = 0, bad_data = 0, relay = 0;
 	char *end;
 
 	if (argc < 3) {
-		fprintf(stderr,
-			"usage: flash_ioctl NODE CMD [--bad-record|--bad-id-buf|--bad-data-buf]\n");
+		fprintf(stderr, "usage: flash_ioctl NODE CMD "
+				"[--bad-record|--bad-id-buf|--bad-data-buf] [--relay]\n");
 		return 2;
 	}
 	unsigned long cmd = strtoul(argv[2], &end, 0);
@@ -92,6 +102,8 @@ int main(int argc, char **argv)
 			bad_id = 1;
 		else if (!strcmp(argv[i], "--bad-data-buf"))
 			bad_data = 1;
+		else if (!strcmp(argv[i], "--relay"))
+			relay = 1;
 		else
 			return 2;
 	}
@@ -123,8 +135,23 @@ int main(int argc, char **argv)
 	if (!bad_data)
 		memset(datab, kPresetByte, kDataLen);
 
-	long rc = ioctl(fd, cmd, (unsigned long)addr32(rec));
-	int err = errno;
+	long rc;
+	int err;
+	if (relay) {
+		struct zorv_relay_request req = { fd, (__u32)cmd, addr32(rec) };
+		int relay_fd = open(ZORV_RELAY_PROC, O_RDONLY);
+
+		if (relay_fd < 0) {
+			fprintf(stderr, "ioctl: %s: %s\n", ZORV_RELAY_PROC, strerror(errno));
+			return 1;
+		}
+		rc = ioctl(relay_fd, ZORV_RELAY_IOCTL, &req);
+		err = errno;
+		close(relay_fd);
+	} else {
+		rc = ioctl(fd, cmd, (unsigned long)addr32(rec));
+		err = errno;
+	}
 	close(fd);
 
 	if (rc < 0)
@@ -132,8 +159,8 @@ int main(int argc, char **argv)
 	else
 		printf("result: %ld\n", rc);
 	if (!bad_record) {
-		printf("id_buf:   0x%08x\n", le32(rec + 0));
-		printf("data_buf: 0x%08x\n", le32(rec + 4));
+		print_pointer("id_buf:   ", le32(rec + 0), addr32(idb));
+		print_pointer("data_buf: ", le32(rec + 4), addr32(datab));
 		printf("reserved: 0x%08x\n", le32(rec + 8));
 		printf("status:   0x%08x\n", le32(rec + 12));
 	} else {

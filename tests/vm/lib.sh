@@ -67,6 +67,14 @@ board_load() {
 }
 
 load() { (cd $KO && insmod zorv_platform.ko); }
+
+# The module's thread sleeps on the board model's script clock
+# (kmod/board/script_clock.h): N of its once-a-second cycles run, each
+# done when this returns. Without it the monitor does not run at all.
+cycles() {
+	echo "clock sleep $(($1 * 1000))" > $CTL 2>/dev/null
+	[ "$(must_run cat /proc/zorv_board/status)" = 0 ] || tool_failed "hw clock sleep ($(cat $CTL))" 1
+}
 unload() { rmmod zorv_platform; }
 
 # check DESCRIPTION ACTUAL EXPECTED
@@ -179,7 +187,13 @@ checker_reports() {
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
 			print "lockdep " $0; next }
 		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
-		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|double fault|stack-protector|list_add corruption|refcount_t:|BUG:/ {
+		/rcu: INFO: .*detected stall/ { print "rcu " $0; next }
+		/BUG: soft lockup/ { print "softlockup " $0; next }
+		/INFO: task .* blocked for more than [0-9]+ seconds/ { print "hung " $0; next }
+		/list_(add|del) corruption|list_add double add/ { print "list " $0; next }
+		/ODEBUG:/ { print "odebug " $0; next }
+		/usercopy: Kernel memory (exposure|overwrite) attempt/ { print "usercopy " $0; next }
+		/Oops|BUG: unable to handle|BUG: kernel NULL pointer|Kernel panic|general protection fault|kernel BUG at|Unable to handle kernel|Kernel bug detected|double fault|stack-protector|detected buffer overflow|refcount_t:|BUG:/ {
 			print "oops " $0; next }
 		/-+\[ cut here \]-+/ { print "warning " $0; next }
 		/WARNING:/ && !/WARNING: CPU:/ { print "warning " $0; next }
@@ -187,13 +201,27 @@ checker_reports() {
 }
 
 
+# The kernel's line, its release's first two numbers: 3.10, 6.1.
+kernel_line() {
+	read -r _release < /proc/sys/kernel/osrelease
+	_minor=${_release#*.}
+	echo "${_release%%.*}.${_minor%%[!0-9]*}"
+}
+# Whether the kernel is older than release MAJOR.MINOR.
+kernel_before() {  # MAJOR MINOR
+	_line=$(kernel_line)
+	[ "${_line%.*}" -lt $1 ] || { [ "${_line%.*}" = $1 ] && [ "${_line#*.}" -lt $2 ]; }
+}
+
 # Whether the kernel the VM runs was built with CONFIG_NAME=y.
 kernel_has() { grep -qx "CONFIG_$1=y" /vm/kernel.config; }
 
 # A case that makes a report on purpose takes it here: the report of KIND
 # must be in the log since the case began, and the log counts from now on.
 expect_report() {
-	got=$(checker_reports | awk -v k="$1" '$1 == k' | head -n1)
+	# The first report of KIND; the whole list is read, so the scan that
+	# writes it never meets a closed pipe.
+	got=$(checker_reports | awk -v k="$1" '$1 == k && !n++')
 	check_true "the $1 checker reports it (${got#* })" [ -n "$got" ]
 	_log_start=$(dmesg | wc -l)
 }
@@ -218,29 +246,46 @@ kmemleak_module_leaks() {
 	' $KMEMLEAK
 }
 
+# tests/vm/console.sh on SCRIPT with the console's options in OPTIONS, one
+# a line as script-prep --options writes them (an empty line is an empty
+# value, as in --serial "").
+console_with_options() {  # SCRIPT OUT ERR OPTIONS
+	_options=$4
+	set -- "$1" "$2" "$3"
+	while IFS= read -r _o; do set -- "$@" "$_o"; done < "$_options"
+	sh /vm/console.sh "$@"
+}
+
 # A console script on the real kernel against the simulation's output:
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
-# (order.awk), without what the board model cannot see (compare.sed) and
-# without a monitor cycle the real clock lets into a count
-# (monitor_cycle.awk).
+# (order.awk), without what the board model cannot see (compare.sed).
 # Where the real clock cannot give the simulation's exact
 # jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
-# kernel must (tests/vm/expected-vm, each difference listed in
-# docs/kmod.md).
+# kernel must, /vm/expected-vm/3.10 or /6.1 what one kernel line's must
+# (tests/vm/expected-vm, each difference listed in docs/kmod.md).
 scenario() {
 	s=/vm/console-scenarios/$1
 	# shellcheck disable=SC2046
-	case " $(cat $s.opts) " in
+	case " $(tr '\n' ' ' < $s.opts) " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
-	sh /vm/console.sh $s.sh /tmp/$1.out /tmp/$1.err $(cat $s.opts) 2> /tmp/$1.refused
+	rm -f /tmp/$1.out
+	console_with_options $s.sh /tmp/$1.out /tmp/$1.err $s.opts 2> /tmp/$1.refused
 	_st=$?
-	# An option a kernel cannot honour is refused (status 2); where
-	# expected-vm/NAME.refused names that refusal, it is this world's answer.
-	if [ $_st = 2 ]; then
-		if [ -f /vm/expected-vm/$1.refused ] && grep -qEf /vm/expected-vm/$1.refused /tmp/$1.refused; then
+	# This world's own, then every VM world's, then the simulation's.
+	out=/vm/expected/$1.out err=/vm/expected/$1.err refused=
+	for d in /vm/expected-vm /vm/expected-vm/$(uname -m) /vm/expected-vm/$(kernel_line); do
+		[ -f $d/$1.out ] && out=$d/$1.out
+		[ -f $d/$1.err ] && err=$d/$1.err
+		[ -f $d/$1.refused ] && refused=$d/$1.refused
+	done
+	# An option a kernel cannot honour is refused (status 2) before the
+	# script runs, so it leaves no output; where expected-vm/NAME.refused
+	# names that refusal, it is this world's answer.
+	if [ $_st = 2 ] && [ ! -f /tmp/$1.out ]; then
+		if [ -n "$refused" ] && grep -qEf $refused /tmp/$1.refused; then
 			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
 		else
 			echo "FAIL refused: $(cat /tmp/$1.refused)"
@@ -249,21 +294,9 @@ scenario() {
 		unload_all
 		return
 	fi
-	# This world's own, then every VM world's, then the simulation's.
-	out=/vm/expected/$1.out err=/vm/expected/$1.err
-	for d in /vm/expected-vm /vm/expected-vm/$(uname -m); do
-		[ -f $d/$1.out ] && out=$d/$1.out
-		[ -f $d/$1.err ] && err=$d/$1.err
-	done
-	# expected-vm/NAME.sed: what this script's output in the VM differs by
-	# on the real clock, taken out of both sides.
-	one=/vm/expected-vm/$1.sed
-	[ -f $one ] || one=/dev/null
-	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
-		sed -E -f $one > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed | awk -f /vm/monitor_cycle.awk |
-		sed -E -f $one > /tmp/$1.exp.sorted
-	check "console script ran to its end" "status $_st" "status 0"
+	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
+	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
+	check "console's exit status (its last command's)" "status $_st" "status $(cat /vm/expected/$1.status)"
 	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

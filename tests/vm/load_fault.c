@@ -11,6 +11,13 @@
  *   load_fault nth N FILE     the Nth fault-injection point this task passes
  *                             fails (/proc/thread-self/fail-nth); prints
  *                             "injected" when it was reached
+ *   load_fault space N FILE   the same where there is no fail-nth (before
+ *                             4.13): failslab fails the first allocation of
+ *                             this task past N bytes of them (its space,
+ *                             times 1, the task filter and this task's
+ *                             make-it-fail; the stack filter, set by the
+ *                             caller, chooses whose allocations may fail);
+ *                             prints "injected" when it was reached
  * Exit status 0 when the module loaded, 1 when the load failed, 2 when the
  * mechanism is missing.
  */
@@ -47,13 +54,42 @@ static int read_text(const char *path, char *buf, size_t size)
 	return 0;
 }
 
+#define FAILSLAB "/sys/kernel/debug/failslab/"
+
+/* failslab armed for one failure of this task past SPACE bytes. */
+static int arm_failslab(const char *space)
+{
+	static const char *const setting[][2] = {
+		{ "probability", "100" }, { "interval", "1" }, { "times", "1" },
+		{ "task-filter", "Y" },	  { "space", NULL },
+	};
+	char path[96];
+	for (size_t i = 0; i < sizeof setting / sizeof setting[0]; i++) {
+		snprintf(path, sizeof path, FAILSLAB "%s", setting[i][0]);
+		if (write_text(path, setting[i][1] ? setting[i][1] : space))
+			return -1;
+	}
+	return write_text("/proc/self/make-it-fail", "1");
+}
+
+/* Whether the failure was made; failslab disarmed either way. */
+static int failslab_injected(void)
+{
+	char times[32] = "";
+	write_text("/proc/self/make-it-fail", "0");
+	int unreadable = read_text(FAILSLAB "times", times, sizeof times);
+	write_text(FAILSLAB "probability", "0");
+	return !unreadable && atoi(times) == 0;
+}
+
 int main(int argc, char **argv)
 {
 	int plain = argc == 3 && !strcmp(argv[1], "plain");
-	if (!plain && (argc < 3 || (strcmp(argv[1], "threads") && strcmp(argv[1], "nth")) ||
-		       (!strcmp(argv[1], "nth") && argc != 4) ||
-		       (!strcmp(argv[1], "threads") && argc != 3))) {
-		fprintf(stderr, "usage: load_fault plain|threads FILE | load_fault nth N FILE\n");
+	int nth = argc == 4 && !strcmp(argv[1], "nth");
+	int space = argc == 4 && !strcmp(argv[1], "space");
+	if (!plain && !nth && !space && !(argc == 3 && !strcmp(argv[1], "threads"))) {
+		fprintf(stderr,
+			"usage: load_fault plain|threads FILE | load_fault nth|space N FILE\n");
 		return 2;
 	}
 	const char *file = argv[argc - 1];
@@ -88,15 +124,23 @@ int main(int argc, char **argv)
 				strerror(errno));
 			return 2;
 		}
-	} else if (!plain && write_text("/proc/thread-self/fail-nth", argv[2])) {
+	} else if (nth && write_text("/proc/thread-self/fail-nth", argv[2])) {
 		fprintf(stderr, "load_fault: no fail-nth in this kernel: %s\n", strerror(errno));
+		return 2;
+	} else if (space && arm_failslab(argv[2])) {
+		fprintf(stderr,
+			"load_fault: no failslab space or make-it-fail in this kernel: %s\n",
+			strerror(errno));
+		failslab_injected();
 		return 2;
 	}
 	long rc = syscall(SYS_init_module, image, (unsigned long)st.st_size, "");
 	int load_errno = errno;
 	if (old_max[0])
 		write_text("/proc/sys/kernel/threads-max", old_max);
-	if (!strcmp(argv[1], "nth")) {
+	if (space && failslab_injected())
+		printf("injected\n");
+	if (nth) {
 		char left[32] = "";
 		read_text("/proc/thread-self/fail-nth", left, sizeof left);
 		write_text("/proc/thread-self/fail-nth", "0");

@@ -13,6 +13,7 @@
 #include "hw/board.h"
 #include "hw/board_controls.h"
 #include "sim/sim.h"
+#include "support/zorvctl_run.h"
 #include "tools/zorvctl_sim_files.h"
 #include "zorvctl/tool.h"
 
@@ -46,13 +47,8 @@ private:
     zorvctl::Files &inner_;
 };
 
-class StringOutput final : public zorvctl::Output {
-public:
-    void write(int stream, const char *text, zorvctl::usize len) override {
-        (stream == 1 ? out : err).append(text, len);
-    }
-    std::string out, err;
-};
+using zorv_test::run_zorvctl;
+using zorv_test::StringOutput;
 
 struct Case {
     const char *what;
@@ -69,6 +65,11 @@ void interlock_high(sim::Sim &s) {
 }
 void vtbl_stuck(sim::Sim &s) {
     s.with_board([](hw::Board &b) { b.sw.vlan.set_stuck(true); });
+}
+// The listing read once before the engine sticks: the next one is empty.
+void vtbl_stuck_after_listing(sim::Sim &s) {
+    s.cat(std::string(kTree) + "switch0/port_vlans");
+    vtbl_stuck(s);
 }
 void lock_held(sim::Sim &s) { s.write(std::string(kTree) + "switch0/lock", "7\n"); }
 
@@ -118,6 +119,20 @@ TEST(ZorvctlCommands, ExitStatusWritesAndListingReads) {
          {},
          false},
         {"switch shows the listing", k71, nullptr, {"switch"}, 0, {}, true},
+        {"switch on a stuck table: its stale rows are no listing, exit 1",
+         k71,
+         vtbl_stuck,
+         {"switch"},
+         1,
+         {},
+         true},
+        {"switch on a table stuck after a listing: an empty one, exit 1",
+         k71,
+         vtbl_stuck_after_listing,
+         {"switch"},
+         1,
+         {},
+         true},
         {"vlan verified",
          k71,
          nullptr,
@@ -220,10 +235,7 @@ TEST(ZorvctlCommands, ExitStatusWritesAndListingReads) {
         console::SimFiles sim_files(s);
         RecordingFiles files(sim_files);
         StringOutput out;
-        auto buffers = std::make_unique<zorvctl::Buffers>();
-        std::vector<const char *> argv = {"zorvctl"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        int status = zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, out, *buffers);
+        int status = run_zorvctl(files, out, c.args);
         EXPECT_EQ(status, c.exit) << c.what << "\n" << out.out << out.err;
         EXPECT_EQ(files.writes, c.writes) << c.what;
         int listing_reads = 0;
@@ -234,17 +246,58 @@ TEST(ZorvctlCommands, ExitStatusWritesAndListingReads) {
     }
 }
 
+// The words of a command line however many there are: each command's own
+// refusal, an option after them all still read.
+TEST(ZorvctlCommands, EveryWordOfALongCommandLineIsSeen) {
+    std::vector<std::string> numbers;
+    for (int i = 1; i <= 300; ++i) numbers.push_back(std::to_string(i));
+    auto line = [&](std::vector<const char *> head, int count, std::vector<const char *> tail) {
+        for (int i = 0; i < count; ++i) head.push_back(numbers[static_cast<size_t>(i)].c_str());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const struct {
+        std::vector<const char *> args;
+        int exit;
+        const char *out, *err;
+    } cases[] = {
+        {line({"vlan", "eth2", "100"}, 65, {}), 2, "",
+         "zorvctl: at most 64 further VLAN ids (the module ignores the rest)\n"},
+        {line({"vlan", "eth2", "100"}, 200, {}), 2, "",
+         "zorvctl: at most 64 further VLAN ids (the module ignores the rest)\n"},
+        {line({"status"}, 97, {}), 2, "", "zorvctl: usage: zorvctl status [PORT]\n"},
+        {line({"status"}, 300, {"--colour"}), 2, "",
+         "zorvctl: unknown option '--colour' (zorvctl --help lists them)\n"},
+        {line({"button"}, 300, {"-j"}), 2,
+         "{\"command\":\"button\",\"result\":\"usage\",\"error\":{\"kind\":\"usage\","
+         "\"message\":\"usage: zorvctl button\",\"cause\":null,\"file\":null,\"errno\":null},"
+         "\"pressed\":null}\n",
+         ""},
+    };
+    sim::Sim s;
+    ASSERT_EQ(s.load(), 0);
+    console::SimFiles sim_files(s);
+    for (const auto &c : cases) {
+        RecordingFiles files(sim_files);
+        StringOutput out;
+        int status = run_zorvctl(files, out, c.args);
+        EXPECT_EQ(status, c.exit) << c.args.size() << " words";
+        EXPECT_EQ(out.out, c.out);
+        EXPECT_EQ(out.err, c.err);
+        EXPECT_TRUE(files.writes.empty());
+    }
+}
+
 TEST(ZorvctlCommands, JsonGoesToStandardOutputOnlyAsOneDocument) {
     sim::Sim s;
     ASSERT_EQ(s.load(), 0);
     console::SimFiles files(s);
-    const std::vector<std::vector<const char *>> runs = {{"zorvctl", "--json", "poe", "eth3", "4"},
-                                                         {"zorvctl", "--json", "status"},
-                                                         {"zorvctl", "--json", "nope"}};
-    for (const auto &argv : runs) {
+    const std::vector<std::vector<const char *>> runs = {{"--json", "poe", "eth3", "4"},
+                                                         {"--json", "status"},
+                                                         {"--json", "nope"}};
+    for (const auto &args : runs) {
         StringOutput out;
-        auto buffers = std::make_unique<zorvctl::Buffers>();
-        zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, out, *buffers);
+        run_zorvctl(files, out, args);
         EXPECT_TRUE(out.err.empty()) << out.err;
         ASSERT_FALSE(out.out.empty());
         EXPECT_EQ(out.out.front(), '{');

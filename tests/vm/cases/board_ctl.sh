@@ -51,4 +51,9 @@ check "a take forgets what it handed out" "$(hw trace take)" ""
 hw bus reset
 cat $ZP/global/freset > /dev/null
 check "a button read's register accesses" "$(hw bus | grep '^mmio')" "mmio  2        1        300 ns"
+# A file that gives fewer bytes than its size says (a sysfs attribute's is a
+# page) is the shorter image it gave, as the console reads a file.
+f=/sys/module/zorv_board/parameters/variant
+check "an image file that ends early is what it gave" "$(hw sfp insert eth5 eeprom=$f 2>&1)" \
+	"hw sfp insert: $f: 4 bytes; an image has 96 or 256"
 unload

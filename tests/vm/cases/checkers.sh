@@ -6,14 +6,60 @@ insmod $KO/zorv_checker_probe.ko fault=none
 rmmod zorv_checker_probe
 check "a load that does nothing wrong makes no report" "$(checker_reports)" ""
 
-for f in warn:warning sleep:sleep lockdep:lockdep; do
-	case ${f%:*} in
-	sleep) kernel_has DEBUG_ATOMIC_SLEEP || continue ;;
-	lockdep) kernel_has PROVE_LOCKING || continue ;;
+cpus=$(grep -c '^processor' /proc/cpuinfo)
+# set_knob FILE VALUE: a detector's threshold for one probe, put back by
+# restore_knob.
+set_knob() { _knob=$1; _knob_was=$(cat "$1"); echo "$2" > "$1"; }
+restore_knob() { echo "$_knob_was" > "$_knob"; }
+WATCHDOG=/proc/sys/kernel/watchdog_thresh
+HUNG=/proc/sys/kernel/hung_task_timeout_secs
+RCU_STALL=/sys/module/rcupdate/parameters/rcu_cpu_stall_timeout
+
+# FAULT:KIND:OPTION the kernel must have. In this order: a lockdep report
+# turns lockdep off, a KASAN report (the kernel's taint) lock debugging,
+# and the usercopy report is an oops that kills the reader.
+for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCKING \
+	kasan:kasan:KASAN ubsan:ubsan:UBSAN_SHIFT list:list:DEBUG_LIST \
+	odebug:odebug:DEBUG_OBJECTS_TIMERS spin:softlockup:SOFTLOCKUP_DETECTOR \
+	spin:rcu:RCU_STALL_COMMON hang:hung:DETECT_HUNG_TASK usercopy:usercopy:HARDENED_USERCOPY; do
+	fault=${f%%:*}
+	kind=${f#*:}
+	option=${kind#*:}
+	kind=${kind%%:*}
+	[ -z "$option" ] || kernel_has "$option" || continue
+	# Where list corruption is a BUG (the distribution's kernel), the probe's
+	# load would die in its init and the module could never be removed;
+	# the oops rule catches that form.
+	[ $kind = list ] && kernel_has BUG_ON_DATA_CORRUPTION && continue
+	params=
+	case $kind in
+	softlockup)
+		# Reported after twice the threshold, 2 s: the CPU spins 5.
+		set_knob $WATCHDOG 1
+		params="spin_s=5" ;;
+	rcu)
+		# With one CPU, the one that spins, no grace period can start
+		# while it spins, so there is no stall to report.
+		[ "$cpus" -gt 1 ] || continue
+		# 3 s, and 5 more with lockdep's RCU checks: the CPU spins 11.
+		set_knob $RCU_STALL 3
+		params="spin_s=11" ;;
+	hung)
+		# Two checks of 1 s apart see the task asleep: it sleeps 5.
+		set_knob $HUNG 1
+		params="hang_s=5" ;;
 	esac
-	insmod $KO/zorv_checker_probe.ko fault=${f%:*}
+	insmod $KO/zorv_checker_probe.ko fault=$fault $params
+	if [ $fault = usercopy ]; then
+		major=$(awk '$2 == "zorv_checker_probe" { print $1 }' /proc/devices)
+		mknod /dev/zorv_checker_probe c "$major" 0
+		# The kernel kills the reader: its status says nothing here.
+		(cat /dev/zorv_checker_probe > /dev/null) 2> /dev/null
+		rm -f /dev/zorv_checker_probe
+	fi
 	rmmod zorv_checker_probe
-	expect_report ${f#*:}
+	case $kind in softlockup|rcu|hung) restore_knob ;; esac
+	expect_report $kind
 done
 
 if kernel_has DEBUG_KMEMLEAK; then

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: LicenseRef-Proprietary
 # Readers of every file of every directory and writers of every directory
 # at once, on every CPU the VM has (two on x86_64), with the monitor thread
-# running, the SFP module changing under it, and another kernel module
+# running its cycles back to back, the SFP module changing under it, and another kernel module
 # taking and freeing the ownership word through its exports in a loop. Every read still gives a
 # well-formed answer, sfp_data is always one module's whole text, the
 # writes land, and nothing faults (the runner's checkers look at the log).
@@ -16,9 +16,9 @@ hw fibre eth5 connected > /dev/null
 module_a="vendor=ALPHA part=AP-1000-SX-LC rev=B2 serial=AAAAAAAAAAAAAAAA date=230101AA oui=00-11-22 connector=LC rate=13"
 module_b="vendor=BETA part=B-FX rev=1 serial=B date=190707 oui=FE-DC-BA connector=SC rate=1"
 # The three texts a reader may see, each taken whole from a quiet board.
-settle_sfp() {  # 0|1: until the monitor has seen the cage that way
-	wait_for "the monitor sees sfp_present $1" 5 file_is $ZP/eth5/sfp_present $1 > /dev/null
-	sleep 1.5
+settle_sfp() {  # 0|1: the monitor has seen the cage that way
+	cycles 2
+	check "the monitor sees sfp_present $1" "$(cat $ZP/eth5/sfp_present)" $1 > /dev/null
 }
 settle_sfp 0
 cat $ZP/eth5/sfp_data > /tmp/sfp.none
@@ -102,6 +102,12 @@ switch_writer() {
 	done
 	echo $n > /tmp/writer.switch$1
 }
+# The monitor's cycles, one after another, racing everything else.
+clock_driver() {
+	# The control file's last status is anyone's here: its answer is not read.
+	while running; do echo "clock sleep 1000" > $CTL 2>/dev/null; sleep 0.1; done
+}
+clock_driver &
 for r in 1 2; do reader $r & done
 for r in 1 2; do sfp_reader $r & done
 sfp_changer &

@@ -10,7 +10,7 @@ check "the module stays" "$(grep -c '^zorv_platform ' /proc/modules)" 1
 check "no directory of ours" "$(cd $ZP && ls -d */ | tr -d / | tr '\n' ' ')" "holders notes sections "
 check "no /proc file" "$(ls /proc/octeon_info 2>/dev/null)" ""
 check "no device" "$(grep -c ' flash0$' /proc/devices)" 0
-check "no hooks" "$(hw hooks | head -n1)" "is_switch0_member: not set"
+check "no hooks" "$(hw hooks | sed -n 1p)" "is_switch0_member: not set"
 check "its unload touches nothing" "$(unload 2>&1)" ""
 
 echo "== major 200 held by another driver"
@@ -22,7 +22,7 @@ check "the module is gone" "$(grep -c '^zorv_platform ' /proc/modules)" 0
 check "no directory left" "$(ls -d $ZP 2>/dev/null)" ""
 check "no /proc file left" "$(ls /proc/octeon_info 2>/dev/null)" ""
 check "no thread left" "$(grep -l plat_kthread /proc/[0-9]*/comm 2>/dev/null)" ""
-check "no hooks left" "$(hw hooks | head -n1)" "is_switch0_member: not set"
+check "no hooks left" "$(hw hooks | sed -n 1p)" "is_switch0_member: not set"
 hw major free
 check "once the major is free the load succeeds" "$(load 2>&1)" ""
 check_true "and logs its device line" log_has "<4>Registering char device flash0 (200) succeeds"

@@ -1,0 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-Proprietary
+# The switch_store fuzz target's inputs on the real kernel (tests/vm/fuzz_replay.sh).
+. /vm/fuzz_replay.sh
+fuzz_replay_case switch_store k70 k71 k72

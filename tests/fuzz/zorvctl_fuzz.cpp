@@ -34,6 +34,7 @@
 
 #include "tests/fuzz/fuzz_board.h"
 #include "tests/support/json_document_check.h"
+#include "tests/support/zorvctl_run.h"
 #include "zorvctl/tool.h"
 
 namespace {
@@ -112,14 +113,6 @@ public:
     }
 };
 
-class StringOutput final : public zorvctl::Output {
-public:
-    void write(int stream, const char *text, zorvctl::usize len) override {
-        (stream == 1 ? out : err).append(text, len);
-    }
-    std::string out, err;
-};
-
 zorvctl::Buffers g_buffers;
 
 void record(fuzz::ByteReader &in, FuzzedFiles &files) {
@@ -180,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         json = json || w == "-j" || w == "--json";
         help = help || w == "-h" || w == "--help";
     }
-    StringOutput output;
+    zorv_test::StringOutput output;
     const int status =
         zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, output, g_buffers);
     if (status < 0 || status > 2) fuzz::fail("exit status " + std::to_string(status));

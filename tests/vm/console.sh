@@ -395,10 +395,18 @@ _nth_after() {  # N K
 # after the Kth add.
 _nth_search() {  # K
 	_named_from=
-	# The allocations of a whole load: beyond them nothing is injected.
-	hi=1
-	while _nth_try $hi; do hi=$((hi * 2)); done
+	# The bounds first: doubling from the first allocation until one falls
+	# at or after the Kth add, or past the load's last allocation, where
+	# nothing is injected. The loads before it stop at their failure, early
+	# in the load where the Kth add is an early one. lo is the last load
+	# known to fail before the Kth add.
 	lo=0
+	hi=1
+	while :; do
+		_nth_after $hi $1
+		case $? in 0) break ;; 1) lo=$hi ;; 3) ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
+		hi=$((hi * 2))
+	done
 	while [ $((hi - lo)) -gt 1 ]; do
 		mid=$(((lo + hi) / 2))
 		# An unknown answer: the next load with a known one decides (the

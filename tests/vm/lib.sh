@@ -187,7 +187,8 @@ checker_reports() {
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
 			print "lockdep " $0; next }
 		/BUG: sleeping function called from invalid context|BUG: scheduling while atomic/ { print "sleep " $0; next }
-		/rcu: INFO: .*detected stall/ { print "rcu " $0; next }
+		# 6.1 prefixes "rcu: "; 3.10 starts at "INFO: rcu_sched ...".
+		/INFO: rcu_[a-z_]+ .*detected .*stall/ { print "rcu " $0; next }
 		/BUG: soft lockup/ { print "softlockup " $0; next }
 		/INFO: task .* blocked for more than [0-9]+ seconds/ { print "hung " $0; next }
 		/list_(add|del) corruption|list_add double add/ { print "list " $0; next }

@@ -26,6 +26,9 @@ for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCK
 	kind=${f#*:}
 	option=${kind#*:}
 	kind=${kind%%:*}
+	# Before 4.13 the soft lockup detector came with the hard one, as
+	# LOCKUP_DETECTOR; since, that option is only what both select.
+	[ "$option" = SOFTLOCKUP_DETECTOR ] && kernel_before 4 13 && option=LOCKUP_DETECTOR
 	[ -z "$option" ] || kernel_has "$option" || continue
 	# Where list corruption is a BUG (the distribution's kernel), the probe's
 	# load would die in its init and the module could never be removed;
@@ -34,9 +37,11 @@ for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCK
 	params=
 	case $kind in
 	softlockup)
-		# Reported after twice the threshold, 2 s: the CPU spins 5.
+		# Reported after twice the threshold, 2 s, once the watchdog's
+		# timer runs on it: before 4.13 the timer keeps the old period
+		# (4 s) to its next expiry. The CPU spins 8.
 		set_knob $WATCHDOG 1
-		params="spin_s=5" ;;
+		params="spin_s=8" ;;
 	rcu)
 		# With one CPU, the one that spins, no grace period can start
 		# while it spins, so there is no stall to report.

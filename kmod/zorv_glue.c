@@ -531,7 +531,11 @@ void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags)
 
 u64 zk_get_jiffies_64(void)
 {
+#ifdef ZK_SCRIPT_CLOCK
+	return zb_clock_jiffies();
+#else
 	return get_jiffies_64();
+#endif
 }
 
 void zk_udelay(unsigned long usecs)

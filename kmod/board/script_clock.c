@@ -42,7 +42,7 @@ struct zb_clock_thread {
 static DEFINE_SPINLOCK(zb_clock_lock);
 static DECLARE_WAIT_QUEUE_HEAD(zb_clock_wq);
 static struct zb_clock_thread zb_clock_threads[ZB_CLOCK_THREADS];
-static u64 zb_clock_now; /* the script's time, in jiffies */
+static u64 zb_clock_now; /* the script's time, in jiffies since the kernel's start */
 /* Interactive use (vm-test --shell): the threads sleep on the kernel's clock. */
 static bool zb_clock_free;
 
@@ -116,6 +116,24 @@ bool zb_clock_sleep(unsigned int msecs)
 	return on_script_time;
 }
 EXPORT_SYMBOL(zb_clock_sleep);
+
+u64 zb_clock_jiffies(void)
+{
+	u64 now;
+
+	spin_lock(&zb_clock_lock);
+	if (READ_ONCE(zb_clock_free)) {
+		/* Never back: the script's time may have run ahead of the kernel's. */
+		now = get_jiffies_64() - INITIAL_JIFFIES;
+		if (now > zb_clock_now)
+			zb_clock_now = now;
+	}
+	now = zb_clock_now;
+	spin_unlock(&zb_clock_lock);
+	/* Counted from where the kernel starts its own, as the simulation counts. */
+	return INITIAL_JIFFIES + now;
+}
+EXPORT_SYMBOL(zb_clock_jiffies);
 
 void zb_clock_stopped(struct task_struct *task)
 {

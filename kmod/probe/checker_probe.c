@@ -32,6 +32,7 @@
 #include <linux/kernel.h>
 #include <linux/list.h>
 #include <linux/module.h>
+#include <linux/netdevice.h>
 #include <linux/preempt.h>
 #include <linux/slab.h>
 #include <linux/spinlock.h>
@@ -98,13 +99,25 @@ static void cp_list_corruption(void)
 
 static void cp_spin(int seconds)
 {
-	unsigned long end = jiffies + seconds * HZ;
+	unsigned long end;
 
+	/*
+	 * A grace period keeps the stall timeout it started with. One already
+	 * under way when the case shortened the timeout (on a loaded host a
+	 * grace period can outlast the write and the load) would time this
+	 * spin by the kernel's own timeout (21 s in the distribution's
+	 * kernel) and report nothing: wait it out, so that every grace
+	 * period from here on started after the write. (The networking
+	 * core's wait for a grace period is the one exported to every
+	 * module's licence.)
+	 */
+	synchronize_net();
 	/*
 	 * A grace period for the RCU stall check to wait on: dropping a fresh
 	 * set of credentials frees it through RCU.
 	 */
 	abort_creds(prepare_creds());
+	end = jiffies + seconds * HZ;
 	preempt_disable();
 	while (time_before(jiffies, end))
 		cpu_relax();

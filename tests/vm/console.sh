@@ -18,11 +18,10 @@
 #     injected fault, the network stack's notes, the file reader's refusal
 #     of a special file) are left out.
 #   - sleep and tick advance the board model's script clock, which the
-#     module's thread sleeps on in the test build, so the monitor's cycles
-#     fall exactly where they fall in the simulation; they also wait as
-#     long on the real clock (tick N: N jiffies and a margin), so the link
-#     cache's window, which reads the kernel's jiffies, is not counted
-#     exactly.
+#     module's thread sleeps on and its jiffies (the link cache's window)
+#     come from in the test build, so the monitor's cycles fall exactly
+#     where they fall in the simulation, and so does the cache's expiry.
+#     They take no real time.
 #   - ls and tree list in the kernel's order; the kernel's own entries of a
 #     module's directory (refcnt, holders, ...) are left out, and /dev shows
 #     only the nodes the script made.
@@ -123,10 +122,7 @@ _clock() {
 _c_sleep() {
 	[ $# = 1 ] || { _usage sleep; return; }
 	_seconds "$1" || { _err "sleep: invalid number '$1'"; return 1; }
-	# The script's time for the monitor thread, and as much real time for
-	# what reads the kernel's jiffies (the link cache).
-	_clock sleep "$(awk "BEGIN { printf \"%d\", $1 * 1000 + 0.5 }")" || return 1
-	sleep "$1"
+	_clock sleep "$(awk "BEGIN { printf \"%d\", $1 * 1000 + 0.5 }")"
 }
 _c_tick() {
 	[ $# = 1 ] || { _usage tick; return; }
@@ -134,9 +130,7 @@ _c_tick() {
 	0[xX]?*) case ${1#0?} in *[!0-9a-fA-F]*) _err "tick: invalid number '$1'"; return 1 ;; esac ;;
 	''|*[!0-9]*) _err "tick: invalid number '$1'"; return 1 ;;
 	esac
-	n=$(($1))
-	_clock tick $n || return 1
-	sleep "$(awk "BEGIN { print $n / $HZ + 0.02 }")"
+	_clock tick $(($1))
 }
 
 # busybox names the failed call ("can't open 'X'", "read error"), the

@@ -224,6 +224,8 @@ expect_report() {
 	# writes it never meets a closed pipe.
 	got=$(checker_reports | awk -v k="$1" '$1 == k && !n++')
 	check_true "the $1 checker reports it (${got#* })" [ -n "$got" ]
+	# What the kernel said instead, for the one who reads the failure.
+	[ -n "$got" ] || dmesg | sed -n "$((_log_start + 1)),\$p" | tail -n 20 | sed 's/^/     log: /'
 	_log_start=$(dmesg | wc -l)
 }
 

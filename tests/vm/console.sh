@@ -403,14 +403,20 @@ _nth_search() {  # K
 	done
 	while [ $((hi - lo)) -gt 1 ]; do
 		mid=$(((lo + hi) / 2))
-		# An unknown answer: the next load with a known one decides (the
-		# ones between name no directory, so none of them is the answer).
+		# An unknown answer: a load further on with a known one decides.
+		# Unknown ones name no directory, so none of them is the answer;
+		# the ones skipped on the way lie on the side the known one shows,
+		# where the search goes on. A run of unknown ones (allocations
+		# whose failure the kernel tolerates, such as a debug pool's
+		# refill) can be hundreds long: the steps double.
 		j=$mid
+		step=1
 		while :; do
 			_nth_after $j $1
 			r=$?
-			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] && { j=$((j + 1)); continue; }
-			break
+			[ $r = 3 ] && [ $j -lt $((hi - 1)) ] || break
+			j=$((j + step < hi - 1 ? j + step : hi - 1))
+			step=$((step * 2))
 		done
 		case $r in 0) hi=$j ;; 1|3) lo=$j ;; *) cat /tmp/nth.err >&2; return 1 ;; esac
 	done

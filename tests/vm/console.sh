@@ -357,6 +357,10 @@ _nth_try() {  # N: one load; sets _nth_name, _nth_st; 0 when the fault was met
 	_nth_st=$?
 	_since_mark $_marks 65536 > /tmp/nth.log
 	_nth_name=$(sed -n 's/.*kobject_add_internal failed for \([^ ]*\) .*parent: zorv_platform.*/\1/p' /tmp/nth.log | head -n1)
+	# The loader gives up a module's section attributes when one of their
+	# allocations fails, and loads it all the same, without sections/.
+	_nth_no_sections=
+	[ -d $ZP ] && [ ! -d $ZP/sections ] && _nth_no_sections=1
 	[ -d $ZP ] && rmmod zorv_platform
 	grep -qx injected /tmp/nth.out
 }
@@ -375,8 +379,11 @@ _nth_after() {  # N K
 		[ "$i" -ge "$want_k" ]
 		return
 	fi
-	# kmemleak goes on without a scan area: that allocation is the loader's.
+	# kmemleak goes on without a scan area, and the loader without the
+	# module's section attributes: those allocations are the loader's,
+	# before the module's init.
 	grep -q 'kmemleak: Cannot allocate' /tmp/nth.log && return 1
+	[ -n "$_nth_no_sections" ] && return 1
 	[ $_nth_st = 0 ] && return 3
 	# The later steps fail with their own error or message.
 	grep -q 'No such device' /tmp/nth.err && return 0

@@ -414,8 +414,8 @@ _nth_search() {  # K
 		# Unknown ones name no directory, so none of them is the answer;
 		# the ones skipped on the way lie on the side the known one shows,
 		# where the search goes on. A run of unknown ones (allocations
-		# whose failure the kernel tolerates, such as a debug pool's
-		# refill) can be hundreds long: the steps double.
+		# whose failure the kernel tolerates) can be long: the steps
+		# double.
 		j=$mid
 		step=1
 		while :; do

@@ -263,8 +263,7 @@ console_with_options() {  # SCRIPT OUT ERR OPTIONS
 # /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
 # NAME.opts its "# zorv-sim:" options. Listings are compared in one order
 # (order.awk), without what the board model cannot see (compare.sed).
-# Where the real clock cannot give the simulation's exact
-# jiffies, or the kernel answers otherwise, /vm/expected-vm holds what the
+# Where the real kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
 # kernel must, /vm/expected-vm/3.10 or /6.1 what one kernel line's must
 # (tests/vm/expected-vm, each difference listed in docs/kmod.md).

@@ -42,7 +42,7 @@ struct zb_clock_thread {
 static DEFINE_SPINLOCK(zb_clock_lock);
 static DECLARE_WAIT_QUEUE_HEAD(zb_clock_wq);
 static struct zb_clock_thread zb_clock_threads[ZB_CLOCK_THREADS];
-static u64 zb_clock_now; /* the script's time, in jiffies counted from INITIAL_JIFFIES */
+static u64 zb_clock_now; /* the script's time, in jiffies; the module reads INITIAL_JIFFIES + it */
 /* Interactive use (vm-test --shell): the threads sleep on the kernel's clock. */
 static bool zb_clock_free;
 

@@ -65,6 +65,7 @@ int cmd_ethstats(const CommandCall &c);
 int cmd_vtbl(const CommandCall &c);
 int cmd_vlan(const CommandCall &c);
 int cmd_hooks(const CommandCall &c);
+int cmd_object(const CommandCall &c);
 int cmd_poe(const CommandCall &c);
 int cmd_button(const CommandCall &c);
 int cmd_interlock(const CommandCall &c);

@@ -30,6 +30,8 @@ const CommandInfo kHwCommands[] = {
     {"vlan", "VID", "the table's entry: valid, members (U untagged, T tagged), egress word"},
     {"hooks", "",
      "call is_switch0_member for ports 0 to 7 and get_switch0_pvid as the Ethernet driver does"},
+    {"object", "[hold N]",
+     "another holder of the Nth kernel object each load of the module initialises (0: none)"},
     {"poe", "", "the PoE output lines' levels"},
     {"button", "[press|release]", "the reset button (GPIO 12, low while held)"},
     {"interlock", "[1.4|1.5 high|low]",
@@ -48,7 +50,7 @@ using Run = int (*)(const CommandCall &c);
 constexpr Run kRuns[] = {
     cmd_bus,   cmd_mdio,   cmd_i2c,       cmd_mmio,     cmd_gpio,  cmd_partner, cmd_sfp,
     cmd_fibre, cmd_netdev, cmd_traffic,   cmd_ethstats, cmd_vtbl,  cmd_vlan,    cmd_hooks,
-    cmd_poe,   cmd_button, cmd_interlock, cmd_spi,      cmd_flash,
+    cmd_object, cmd_poe,   cmd_button, cmd_interlock, cmd_spi,      cmd_flash,
 };
 static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwCommands[0],
               "one run function per command");

@@ -91,6 +91,17 @@ KObj *kobj_find_locked(zk_kobject *kobj);
 void kobj_reset();
 int kobj_live_count();
 
+// Another holder of one of the module's objects: a reference on the Nth
+// object each load initialises (0: none), let go of once the module waits
+// for a release (as the in-kernel board model does, from its own context).
+void kobj_hold_nth(int nth);
+ObjectHold kobj_hold_counts();
+void kobj_load_begins();  // the count of initialised objects starts again
+void kobj_module_waits();  // the module is about to wait for a release
+// The module's storage goes (after its exit, or a failed init): every object
+// of the module not yet released is counted, and a held one is let go of.
+void kobj_module_storage_freed();
+
 // ---- fault injection ---------------------------------------------------------
 
 struct Faults {

@@ -54,6 +54,18 @@ public:
     int call_is_switch0_member(hw::u32 port) override { return sim_.call_is_switch0_member(port); }
     int call_get_switch0_pvid() override { return sim_.call_get_switch0_pvid(); }
 
+    bool holds_objects() override { return true; }
+    void object_hold(hw::u32 nth) override { sim_.hold_object_reference(static_cast<int>(nth)); }
+    ObjectHold object_hold_status() override {
+        const sim::ObjectHold h = sim_.object_hold();
+        using O = sim::ObjectHold::Outcome;
+        return ObjectHold{static_cast<hw::u32>(h.hold_nth),
+                          h.last == O::Holding            ? HoldOutcome::Holding
+                          : h.last == O::LetGoWhileWaited ? HoldOutcome::LetGoWhileWaited
+                          : h.last == O::OutlivedModule   ? HoldOutcome::OutlivedModule
+                                                          : HoldOutcome::NotReached};
+    }
+
     long read_file(const char *path, hw::u8 *buf, hw::size_t cap) override {
         errno = 0;
         std::ifstream in(path, std::ios::binary);

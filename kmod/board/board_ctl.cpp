@@ -54,6 +54,18 @@ public:
     int call_is_switch0_member(hw::u32 port) override { return zb_call_is_switch0_member(port); }
     int call_get_switch0_pvid() override { return zb_call_get_switch0_pvid(); }
 
+    bool holds_objects() override { return true; }
+    void object_hold(hw::u32 nth) override { zb_object_hold(nth); }
+    ObjectHold object_hold_status() override {
+        unsigned int nth;
+        int last;
+        zb_object_hold_status(&nth, &last);
+        return ObjectHold{nth, last == ZB_HOLD_HOLDING             ? HoldOutcome::Holding
+                               : last == ZB_HOLD_LET_GO_WHILE_WAITED ? HoldOutcome::LetGoWhileWaited
+                               : last == ZB_HOLD_OUTLIVED            ? HoldOutcome::OutlivedModule
+                                                                     : HoldOutcome::NotReached};
+    }
+
     long read_file(const char *path, hw::u8 *buf, hw::size_t cap) override {
         return zb_read_file(path, buf, cap);
     }

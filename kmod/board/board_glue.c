@@ -38,6 +38,7 @@
 #include "kmod/board/host_driver_exports.h"
 #include "kmod/board/script_clock.h"
 #include "kmod/board/hook_caller.h"
+#include "kmod/board/object_holder.h"
 #include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
@@ -718,6 +719,9 @@ static int __init zb_init(void)
 		if (ret)
 			goto fail;
 	}
+	ret = zb_object_holder_start();
+	if (ret)
+		goto fail;
 	zb_proc_dir = proc_mkdir("zorv_board", NULL);
 	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops) ||
 	    !proc_create("err", 0400, zb_proc_dir, &zb_err_ops) ||
@@ -730,6 +734,7 @@ static int __init zb_init(void)
 fail:
 	if (zb_proc_dir)
 		remove_proc_subtree("zorv_board", NULL);
+	zb_object_holder_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();
@@ -741,6 +746,7 @@ static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
 	zb_caller_stop();
+	zb_object_holder_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();

@@ -83,6 +83,15 @@ TEST_F(SfpCommand, AFieldHoldingAnotherKeysLineIsShownAsTheModuleHoldsIt) {
         << text.out;
 }
 
+TEST_F(SfpCommand, TheTextTellsAWrittenEscapeFromTheByte) {
+    // The part holds the four characters "\x01", the revision the byte 0x01.
+    seat({"V", "\\x01", "\x01", "S", "D", {0x00, 0x17, 0x6A}});
+    Answer text = run({"sfp", "eth5"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\npart       \\\\x01\nrev        \\x01\n"), std::string::npos)
+        << text.out;
+}
+
 TEST_F(SfpCommand, AnIdentityThatReadsTwoWaysIsAnErrorWithNoFieldShown) {
     // Serial "S\ndate=D" and date "E", or serial "S" and date "D\ndate=E",
     // each ended by a NUL: sfp_data is the same text for both modules.

@@ -74,6 +74,31 @@ zorvctl::VlanListing listing(const std::string &text) {
     return l;
 }
 
+// A table that does not answer repeats one entry for every id from 0 on;
+// the same row at other ids is a table that answers: every port tagged in
+// its own VLANs and 4094 lists identical rows at ids such as 100 and 200.
+TEST(VlanListing, OnlyOneEntryRepeatedFromIdZeroIsASilentTable) {
+    const struct {
+        const char *what;
+        std::string rows;
+        VlanFault fault;
+    } cases[] = {
+        {"no row", "", VlanFault::Empty},
+        {"one entry at 0, 1, 2", "    0  --T---T-\n    1  --T---T-\n    2  --T---T-\n",
+         VlanFault::Uniform},
+        {"identical rows at 100 and 200", "  100  --T---T-\n  200  --T---T-\n", VlanFault::None},
+        {"identical rows from 1", "    1  --T---T-\n    2  --T---T-\n    3  --T---T-\n",
+         VlanFault::None},
+        {"from 0 with a gap", "    0  --T---T-\n    1  --T---T-\n    3  --T---T-\n",
+         VlanFault::None},
+        {"from 0, one row differs", "    0  --T---T-\n    1  --T---T-\n    2  --U---T-\n",
+         VlanFault::None},
+        {"a single row at 0", "    0  --T---T-\n", VlanFault::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zorvctl::silent_table(listing(kHeader + c.rows)), c.fault) << c.what;
+}
+
 struct AssignCase {
     const char *what;
     std::string text;
@@ -114,6 +139,13 @@ TEST(VlanListing, AnAssignmentTookOnlyWhenEveryRowShowsIt) {
          2,
          4094,
          {},
+         VlanFault::None,
+         0},
+        {"every row listed alike, at ids not from 0",
+         kHeader + "  100  --T---T-\n  200  --T---T-\n",
+         2,
+         100,
+         {200},
          VlanFault::None,
          0},
         {"empty listing", kHeader, 2, 100, {}, VlanFault::Empty, 100},

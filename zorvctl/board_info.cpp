@@ -10,7 +10,7 @@ const char *const kBoardKeys[kBoardFields] = {"processor_id", "board_type", "boa
 namespace {
 constexpr usize kValueColumn = 21;
 constexpr unsigned kSerialField = 2;
-}
+}  // namespace
 
 bool parse_board_info(const char *text, BoardInfo &info, BoardInfoError *error) {
     const char *p = text;

@@ -134,7 +134,8 @@ TEST(ZorvctlJson, EveryByteInTheOtherTextsIsEscaped) {
         sim::Sim s(zorv_test::board(hw::Variant::K71));
         ASSERT_EQ(s.load(), 0);
         json vlan = parsed(zorvctl_run(s, {"--json", "vlan", "eth2", bytes.c_str()}));
-        EXPECT_EQ(text_of(vlan["error"]["message"]), as_code_points("'" + bytes + "' is not a VLAN id"));
+        EXPECT_EQ(text_of(vlan["error"]["message"]),
+                  as_code_points("'" + bytes + "' is not a VLAN id"));
         const std::string root = "/sys/module/" + bytes.substr(0, 200);
         json status = parsed(zorvctl_run(s, {"--json", "--root", root.c_str(), "status"}));
         EXPECT_EQ(text_of(status["error"]["file"]), as_code_points(root + "/eth0/on_switch"));

@@ -303,8 +303,8 @@ TEST(Numbers, AFileHoldsOneNumberAndANewline) {
 // prints it (text fields up to their width, trailing padding included).
 std::string sfp_text(const std::string &vendor, const std::string &oui, const std::string &part,
                      const std::string &rev, const std::string &serial, const std::string &date) {
-    return "connector=LC\nvendor=" + vendor + "\noui=" + oui + "\npart=" + part +
-           "\nrev=" + rev + "\nserial=" + serial + "\ndate=" + date + "\n";
+    return "connector=LC\nvendor=" + vendor + "\noui=" + oui + "\npart=" + part + "\nrev=" + rev +
+           "\nserial=" + serial + "\ndate=" + date + "\n";
 }
 
 struct SfpCase {
@@ -316,43 +316,63 @@ struct SfpCase {
 
 TEST(SfpIdentity, FieldsAreRecoveredByTheirWidthsOrNotAtAll) {
     using zorvctl::SfpParse;
-    const std::string gigabit =
-        sfp_text("OPTIWAVE        ", "00-17-6A", "OW-SX85-1G      ", "A   ", "OW21120045      ",
-                 "21120300");
+    const std::string gigabit = sfp_text("OPTIWAVE        ", "00-17-6A", "OW-SX85-1G      ", "A   ",
+                                         "OW21120045      ", "21120300");
     const SfpCase cases[] = {
-        {"padding dropped", gigabit, SfpParse::Fields,
+        {"padding dropped",
+         gigabit,
+         SfpParse::Fields,
          {"LC", "OPTIWAVE", "00-17-6A", "OW-SX85-1G", "A", "OW21120045", "21120300"}},
-        {"empty cage", "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=\n",
-         SfpParse::Fields, {"Unknown", "", "00-00-00", "", "", "", ""}},
-        {"a line end inside the vendor", sfp_text("AC\nME", "00-1B-21", "FX", "A", "S1", "2024"),
-         SfpParse::Fields, {"LC", "AC\nME", "00-1B-21", "FX", "A", "S1", "2024"}},
+        {"empty cage",
+         "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=\n",
+         SfpParse::Fields,
+         {"Unknown", "", "00-00-00", "", "", "", ""}},
+        {"a line end inside the vendor",
+         sfp_text("AC\nME", "00-1B-21", "FX", "A", "S1", "2024"),
+         SfpParse::Fields,
+         {"LC", "AC\nME", "00-1B-21", "FX", "A", "S1", "2024"}},
         // The first "\noui=" is the vendor's own text: an OUI ending in
         // "\nXX" is no OUI, so only the full 16 bytes of vendor read.
         {"the vendor holds an oui line",
-         sfp_text("\noui=11-22-33\nXX", "AB-CD-EF", "P", "R", "S", "D"), SfpParse::Fields,
+         sfp_text("\noui=11-22-33\nXX", "AB-CD-EF", "P", "R", "S", "D"),
+         SfpParse::Fields,
          {"LC", "\noui=11-22-33\nXX", "AB-CD-EF", "P", "R", "S", "D"}},
-        {"the part holds a rev line", sfp_text("V", "00-00-01", "\nrev=A", "B", "S", "D"),
-         SfpParse::Fields, {"LC", "V", "00-00-01", "\nrev=A", "B", "S", "D"}},
+        {"the part holds a rev line",
+         sfp_text("V", "00-00-01", "\nrev=A", "B", "S", "D"),
+         SfpParse::Fields,
+         {"LC", "V", "00-00-01", "\nrev=A", "B", "S", "D"}},
         // A date of 8 bytes: "\ndate=" and it would be 15.
         {"the serial holds a date line",
-         sfp_text("V", "00-00-01", "P", "R", "\ndate=", "20240101"), SfpParse::Fields,
+         sfp_text("V", "00-00-01", "P", "R", "\ndate=", "20240101"),
+         SfpParse::Fields,
          {"LC", "V", "00-00-01", "P", "R", "\ndate=", "20240101"}},
         // Serial "S\ndate=D" with date "E", or serial "S" with date
         // "D\ndate=E": both fit the widths, the same text either way.
-        {"two readings", sfp_text("V", "00-00-01", "P", "R", "S\ndate=D", "E"), SfpParse::Ambiguous,
+        {"two readings",
+         sfp_text("V", "00-00-01", "P", "R", "S\ndate=D", "E"),
+         SfpParse::Ambiguous,
          {}},
-        {"a revision longer than its 4 bytes", sfp_text("V", "00-00-01", "P", "ABCDE", "S", "D"),
-         SfpParse::NotIdentity, {}},
+        {"a revision longer than its 4 bytes",
+         sfp_text("V", "00-00-01", "P", "ABCDE", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
         {"a vendor longer than its 16 bytes",
-         sfp_text("0123456789abcdefX", "00-00-01", "P", "R", "S", "D"), SfpParse::NotIdentity, {}},
-        {"an oui not in upper-case hex", sfp_text("V", "00-1b-21", "P", "R", "S", "D"),
-         SfpParse::NotIdentity, {}},
+         sfp_text("0123456789abcdefX", "00-00-01", "P", "R", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
+        {"an oui not in upper-case hex",
+         sfp_text("V", "00-1b-21", "P", "R", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
         {"cut", "connector=LC\nvendor=\n", SfpParse::NotIdentity, {}},
-        {"out of order", "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",
-         SfpParse::NotIdentity, {}},
+        {"out of order",
+         "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",
+         SfpParse::NotIdentity,
+         {}},
         {"no final newline",
          "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=",
-         SfpParse::NotIdentity, {}},
+         SfpParse::NotIdentity,
+         {}},
         {"a line after the date", gigabit + "x=1\n", SfpParse::NotIdentity, {}},
     };
     for (const SfpCase &c : cases) {

@@ -76,7 +76,9 @@ TEST(ZorvctlOutsideBytes, MessagesEscapeWordsPathsAndFileTexts) {
          {"vlan", "eth2", "\x1b[31m1"},
          2,
          "zorvctl: '\\x1b[31m1' is not a VLAN id\n"},
-        {"a control byte in a command", {"frob\x07"}, 2,
+        {"a control byte in a command",
+         {"frob\x07"},
+         2,
          "zorvctl: unknown command 'frob\\x07' (zorvctl --help lists them)\n"},
         {"a backslash and an upper-half byte in a port name",
          {"sfp", "e\\th\xff"},
@@ -126,8 +128,7 @@ TEST(ZorvctlOutsideBytes, ABoardFileThatIsWrongIsQuotedAtTheWrongLine) {
         const char *what;
         std::string text, err;
     } cases[] = {
-        {"a serial holding a line end",
-         head + "board_serial_number: AB\n\x1b[2JCD\n" + tail,
+        {"a serial holding a line end", head + "board_serial_number: AB\n\x1b[2JCD\n" + tail,
          "zorvctl: /proc/octeon_info: line 4: unexpected text \"\\x1b[2JCD\"\n"},
         {"a serial longer than its 32-byte field",
          head + "board_serial_number: " + std::string(33, 'S') + "\n" + tail,

@@ -167,17 +167,19 @@ bool parse_u32(const char *s, u32 *value) {
     return true;
 }
 
-bool parse_busy_timing(const CommandCall &c, BusyTiming *t) {
+int parse_busy_timing(const CommandCall &c, BusyTiming *t) {
     const char *word = c.argc == 2                              ? c.argv[1]
                        : c.argc == 3 && same(c.argv[1], "busy") ? c.argv[2]
                                                                 : nullptr;
-    if (!word) return false;
+    if (!word) return c.usage();
     if (same(word, "stuck") || same(word, "normal")) {
         t->kind = same(word, "stuck") ? BusyTiming::Stuck : BusyTiming::Normal;
-        return true;
+        return kStatusOk;
     }
+    if (c.argc != 3) return c.usage();
     t->kind = BusyTiming::Polls;
-    return c.argc == 3 && parse_u32(word, &t->polls);
+    if (!parse_u32(word, &t->polls)) return c.bad("count", 2, "(0 to 4294967295)");
+    return kStatusOk;
 }
 
 int port_arg(const CommandCall &c, const char *name) {

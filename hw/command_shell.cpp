@@ -2,6 +2,7 @@
 #include "hw/command_shell.h"
 
 #include "hw/command_call.h"
+#include "hw/nearest_word.h"
 
 namespace hw {
 
@@ -57,13 +58,19 @@ static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwC
 
 int CommandShell::run(int argc, const char *const *argv, TextBuffer &out, TextBuffer &err) {
     if (argc < 1) {
-        err.put("hw: which part of the board? (try help)\n");
+        err.put("hw: which part of the board? (help hw lists them)\n");
         return kStatusUnknown;
     }
     for (size_t i = 0; i < kHwCommandCount; ++i)
         if (same(argv[0], kHwCommands[i].name))
             return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
-    err.put("hw: ").put(argv[0]).put(": unknown hardware command (try help)\n");
+    const char *names[sizeof kHwCommands / sizeof kHwCommands[0]];
+    for (size_t i = 0; i < kHwCommandCount; ++i) names[i] = kHwCommands[i].name;
+    err.put("hw: ").put(argv[0]).put(": unknown hardware command");
+    if (const char *near = nearest_word(argv[0], names, kHwCommandCount))
+        err.put(" (did you mean 'hw ").put(near).put("'? help hw lists them)\n");
+    else
+        err.put(" (help hw lists them)\n");
     return kStatusUnknown;
 }
 

@@ -132,7 +132,8 @@ int ioctl(Console &c, const CommandLine &line) {
     for (hw::u32 a : {rec, idb, datab})
         if (a != hole) mem.unmap(a);
     c.out(text);
-    return 0;
+    // The record is shown either way; a call that failed is a failed command.
+    return rc < 0 ? 1 : 0;
 }
 
 }  // namespace

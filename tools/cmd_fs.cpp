@@ -167,7 +167,7 @@ int tree(Console &c, const CommandLine &line) {
     }
     std::string text = path + "\n";
     tree_dir(c, path, 1, text);
-    c.out(text);
+    c.out_as_is(text);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int cat(Console &c, const CommandLine &line) {
             status = 1;
             continue;
         }
-        c.out(content);
+        c.out_as_is(content);
     }
     return status;
 }
@@ -208,7 +208,7 @@ int echo(Console &c, const CommandLine &line) {
     }
     if (newline) text += '\n';
     if (!line.redirect) {
-        c.out(text);
+        c.out_as_is(text);  // the words as given, as a shell's echo prints them
         return 0;
     }
     const std::string &given = line.redirect_to;

@@ -16,12 +16,13 @@ public:
     explicit ConsoleOutput(Console &c) : c_(c) {}
     void write(int stream, const char *text, zorvctl::usize len) override {
         std::string s(text, len);
+        // zorvctl prints outside bytes in the printed form itself.
         if (stream == 1) {
-            c_.out(s);
+            c_.out_as_is(s);
             return;
         }
-        if (!s.empty() && s.back() == '\n') s.pop_back();  // err() ends the line
-        c_.err(s);
+        if (!s.empty() && s.back() == '\n') s.pop_back();  // err_as_is() ends the line
+        c_.err_as_is(s);
     }
 
 private:

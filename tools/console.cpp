@@ -9,6 +9,9 @@
 #include <iterator>
 #include <mutex>
 
+#include "hw/nearest_word.h"
+#include "tools/printable.h"
+
 #include "hw/access_line.h"
 
 namespace console {
@@ -85,18 +88,24 @@ void Console::set_trace(bool on) {
         sim_->set_trace(nullptr);
 }
 
-void Console::out(const std::string &text) {
+void Console::out_as_is(const std::string &text) {
     std::lock_guard<std::mutex> guard(g_output_mutex);
+    if (sink_) return sink_(1, text);
     fwrite(text.data(), 1, text.size(), stdout);
     fflush(stdout);
 }
 
-void Console::err(const std::string &text) {
+void Console::err_as_is(const std::string &text) {
     std::lock_guard<std::mutex> guard(g_output_mutex);
+    if (sink_) return sink_(2, text + "\n");
     fflush(stdout);
-    fprintf(stderr, "%s\n", text.c_str());
+    fwrite(text.data(), 1, text.size(), stderr);
+    fputc('\n', stderr);
     fflush(stderr);
 }
+
+void Console::out(const std::string &text) { out_as_is(printable_lines(text)); }
+void Console::err(const std::string &text) { err_as_is(printable(text)); }
 
 void Console::errno_err(const std::string &prefix, long negative_errno) {
     err(prefix + ": " + strerror_text(negative_errno));
@@ -121,7 +130,13 @@ int Console::run(const CommandLine &line) {
     auto it = index_.find(name);
     if (it == index_.end()) {
         if (name == "hw") return run_hw_command(*this, line);  // it has its own words for this
-        err("sh: " + name + ": not found");
+        std::vector<const char *> names;
+        for (const Command &cmd : table_)
+            if (cmd.name.compare(0, 3, "hw ") != 0) names.push_back(cmd.name.c_str());
+        names.push_back("hw");
+        const char *near = hw::nearest_word(name.c_str(), names.data(), names.size());
+        err("sh: " + name + ": not found (" + (near ? "did you mean '" + std::string(near) + "'? " : "") +
+            "help lists the commands)");
         return 127;
     }
     const Command &cmd = table_[it->second];

@@ -38,9 +38,21 @@ public:
     sim::Sim &sim() { return *sim_; }
 
     // Output: stdout for results, stderr for errors ("cat: PATH: reason").
+    // The console's own readouts and messages print every byte outside
+    // printable ASCII, and the backslash, escaped (tools/printable.h): out
+    // keeps the line ends of its lines, err is one line (a newline is
+    // added). The _as_is forms are for what is shown as it is: a file by
+    // cat and tree, echo's words, zorvctl's text (in that form already).
     void out(const std::string &text);
-    void err(const std::string &text);  // a newline is added
+    void err(const std::string &text);
     void errno_err(const std::string &prefix, long negative_errno);
+    void out_as_is(const std::string &text);
+    void err_as_is(const std::string &text);  // a newline is added
+
+    // Where the output goes: stdout (1) and stderr (2) unless a sink is
+    // set, which then gets every write (from any thread, one at a time).
+    using Sink = std::function<void(int stream, const std::string &bytes)>;
+    void set_sink(Sink sink) { sink_ = std::move(sink); }
 
     void add(Command command);
     const std::vector<Command> &commands() const { return table_; }
@@ -77,6 +89,7 @@ private:
     std::unique_ptr<hw::CommandShell> hw_shell_;
     std::vector<Command> table_;
     std::map<std::string, size_t> index_;
+    Sink sink_;
     bool trace_ = false;
 };
 

@@ -114,8 +114,11 @@ TEST_F(CommandShellTest, StatusesAndErrorsAsTheConsoleGivesThem) {
         int status;
         const char *err;
     } cases[] = {
-        {{}, 127, "hw: which part of the board? (try help)\n"},
-        {{"nosuch"}, 127, "hw: nosuch: unknown hardware command (try help)\n"},
+        {{}, 127, "hw: which part of the board? (help hw lists them)\n"},
+        {{"nosuch"}, 127, "hw: nosuch: unknown hardware command (help hw lists them)\n"},
+        // A slip of one or two characters gets the command meant.
+        {{"mdoi"}, 127, "hw: mdoi: unknown hardware command (did you mean 'hw mdio'? help hw lists them)\n"},
+        {{"netdv"}, 127, "hw: netdv: unknown hardware command (did you mean 'hw netdev'? help hw lists them)\n"},
         {{"mdio", "1"}, 2, "usage: hw mdio ADDR REG [VALUE]\n"},
         {{"mdio", "32", "0"}, 1, "hw mdio: bad address '32' (0 to 30 a PHY, 31 the switch)\n"},
         {{"mdio", "1", "0x10000"}, 1, "hw mdio: bad register '0x10000' (0 to 31)\n"},

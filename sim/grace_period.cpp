@@ -70,8 +70,8 @@ extern "C" void zk_synchronize_net(void) {
     std::unique_lock<std::mutex> lk(r.mu);
     const u64 horizon = r.next_ticket;
     // The sections that began before this grace period: the ones it waits for.
-    const int callers = static_cast<int>(
-        std::distance(r.in_flight.begin(), r.in_flight.lower_bound(horizon)));
+    const int callers =
+        static_cast<int>(std::distance(r.in_flight.begin(), r.in_flight.lower_bound(horizon)));
     const auto over = [&] { return r.in_flight.empty() || *r.in_flight.begin() >= horizon; };
     std::function<void(int)> observer = r.observer;
     if (observer) {

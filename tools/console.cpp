@@ -135,7 +135,8 @@ int Console::run(const CommandLine &line) {
             if (cmd.name.compare(0, 3, "hw ") != 0) names.push_back(cmd.name.c_str());
         names.push_back("hw");
         const char *near = hw::nearest_word(name.c_str(), names.data(), names.size());
-        err("sh: " + name + ": not found (" + (near ? "did you mean '" + std::string(near) + "'? " : "") +
+        err("sh: " + name + ": not found (" +
+            (near ? "did you mean '" + std::string(near) + "'? " : "") +
             "help lists the commands)");
         return 127;
     }

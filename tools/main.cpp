@@ -51,8 +51,8 @@ const char kUsage[] =
 
 // The long options, for the nearest one to a mistyped name.
 const char *const kLongOptions[] = {
-    "--board", "--board-code", "--serial", "--raw-serial", "--mac",  "--rev",
-    "--kern-idx", "--cpu-id", "--hz",     "--no-load",    "--fail", "--help",
+    "--board",    "--board-code", "--serial", "--raw-serial", "--mac",  "--rev",
+    "--kern-idx", "--cpu-id",     "--hz",     "--no-load",    "--fail", "--help",
 };
 
 struct Fault {
@@ -80,8 +80,8 @@ int bad_option(const std::string &msg) {
 
 int unknown_option(const std::string &option) {
     const std::string name = option.substr(0, option.find('='));
-    const char *near = hw::nearest_word(name.c_str(), kLongOptions,
-                                        sizeof kLongOptions / sizeof kLongOptions[0]);
+    const char *near =
+        hw::nearest_word(name.c_str(), kLongOptions, sizeof kLongOptions / sizeof kLongOptions[0]);
     return bad_option("unknown option '" + option + "'" +
                       (near ? " (did you mean '" + std::string(near) + "'?)" : ""));
 }

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(NearestWord, ASlipFindsTheWordMeantAndAnotherWordNothing) {
-    const char *const words[] = {"load", "unload", "status", "mdio", "mmio", "--board",
-                                 "--board-code"};
+    const char *const words[] = {"load", "unload",  "status",      "mdio",
+                                 "mmio", "--board", "--board-code"};
     const size_t n = sizeof words / sizeof words[0];
     const struct {
         const char *typed;
@@ -42,10 +42,11 @@ TEST(NearestWord, DistanceCountsEachKindOfEdit) {
         const char *a, *b;
         size_t edits;
     } cases[] = {
-        {"mdio", "mdio", 0}, {"mdio", "mdoi", 1},  {"mdio", "mdi", 1},     {"mdio", "mdiox", 1},
-        {"mdio", "mxio", 1}, {"abcd", "badc", 2},  {"", "abc", 3},         {"kitten", "sitting", 3},
+        {"mdio", "mdio", 0}, {"mdio", "mdoi", 1}, {"mdio", "mdi", 1}, {"mdio", "mdiox", 1},
+        {"mdio", "mxio", 1}, {"abcd", "badc", 2}, {"", "abc", 3},     {"kitten", "sitting", 3},
     };
-    for (const auto &c : cases) EXPECT_EQ(hw::word_distance(c.a, c.b), c.edits) << c.a << " " << c.b;
+    for (const auto &c : cases)
+        EXPECT_EQ(hw::word_distance(c.a, c.b), c.edits) << c.a << " " << c.b;
     const std::string longest(hw::kNearestWordMax, 'a'), longer(hw::kNearestWordMax + 1, 'a');
     EXPECT_EQ(hw::word_distance(longest.c_str(), longest.c_str()), 0u);
     EXPECT_GT(hw::word_distance(longer.c_str(), "a"), hw::kNearestWordMax);

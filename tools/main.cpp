@@ -13,6 +13,7 @@
 
 #include "tools/console.h"
 #include "tools/line_editor.h"
+#include "tools/sim_backend.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ int parse_options(int argc, char **argv, Options &o) {
     return 0;
 }
 
-void apply_faults(sim::Sim &s, const std::vector<Fault> &faults) {
+void apply_faults(console::Backend &s, const std::vector<Fault> &faults) {
     for (const Fault &f : faults) {
         if (f.what == "kobject-add")
             s.fail_kobject_add(f.nth);
@@ -248,7 +249,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    console::Console c(o.config);
+    console::Console c(console::make_sim_backend(o.config));
     c.echo_commands = o.echo;
     c.stop_on_failure = o.stop_on_failure;
     console::register_module_commands(c);
@@ -259,7 +260,7 @@ int main(int argc, char **argv) {
     console::register_zorvctl_command(c);
     console::register_help_commands(c);
 
-    apply_faults(c.sim(), o.faults);
+    apply_faults(c.backend(), o.faults);
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
     if (o.load) {
         // Not one of the script's commands: a failed load is printed, and
@@ -276,7 +277,7 @@ int main(int argc, char **argv) {
     } else if (interactive) {
         std::string board = variant_name(o.config.variant);
         c.out("zorv-sim: simulated " + board + " board" +
-              (c.sim().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
+              (c.backend().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
               ". 'help' lists the commands, 'quit' leaves.\n");
         console::LineEditor editor(STDIN_FILENO);
         std::string line;
@@ -287,6 +288,6 @@ int main(int argc, char **argv) {
     }
 
     // Stop the module's thread before the board goes away.
-    if (c.sim().loaded()) c.sim().unload();
+    if (c.backend().loaded()) c.backend().unload();
     return c.status;
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/sim.h"
 #include "tools/hw_line.h"
 
 namespace console {
@@ -80,12 +82,27 @@ public:
     // Every bus access the module makes, one line each, as it happens;
     // null switches the trace off.
     virtual void set_trace(std::function<void(const std::string &line)> sink) = 0;
-
-    // ---- kernel services made to fail at the next load ----
-    virtual void fail_kobject_add(int nth) = 0;  // the nth add from now (1-based)
-    virtual void fail_proc_create() = 0;
-    virtual void take_chrdev_major(unsigned major) = 0;
-    virtual void fail_kthread_create() = 0;
+    // Hands the sink the accesses made so far: a kernel that keeps them
+    // for the reader to take gives them here, before the console prints
+    // anything, so they come out where they would as they happen.
+    virtual void flush_trace() {}
 };
+
+// A kernel service made to fail at the first load.
+struct Fault {
+    std::string what;  // kobject-add (the nth add), proc, chrdev, kthread
+    int nth = 1;
+};
+
+struct WorldOptions {
+    sim::BoardConfig config;
+    bool hz_given = false;  // --hz was given: a real kernel cannot take another rate
+    std::vector<Fault> faults;
+};
+
+// The console's kernel in this program's world: the simulation for
+// zorv-sim, the running kernel for the VM's console. Null, with *refusal
+// saying why, when the world cannot honour an option.
+std::unique_ptr<Backend> make_world_backend(const WorldOptions &options, std::string *refusal);
 
 }  // namespace console

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
-#include "tools/sim_backend.h"
+// The console's kernel in zorv-sim: a simulated board with the module
+// loaded into the simulated kernel (sim/sim.h).
+#include "tools/backend.h"
 
 #include <cerrno>
 #include <cstring>
@@ -141,10 +143,16 @@ public:
         });
     }
 
-    void fail_kobject_add(int nth) override { sim_.fail_kobject_add(nth); }
-    void fail_proc_create() override { sim_.fail_proc_create(); }
-    void take_chrdev_major(unsigned major) override { sim_.take_chrdev_major(major); }
-    void fail_kthread_create() override { sim_.fail_kthread_create(); }
+    void arm(const Fault &f) {
+        if (f.what == "kobject-add")
+            sim_.fail_kobject_add(f.nth);
+        else if (f.what == "proc")
+            sim_.fail_proc_create();
+        else if (f.what == "chrdev")
+            sim_.take_chrdev_major(200);
+        else if (f.what == "kthread")
+            sim_.fail_kthread_create();
+    }
 
 private:
     sim::Sim sim_;
@@ -155,8 +163,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sim_backend(const sim::BoardConfig &config) {
-    return std::unique_ptr<Backend>(new SimBackend(config));
+std::unique_ptr<Backend> make_world_backend(const WorldOptions &options, std::string *) {
+    std::unique_ptr<SimBackend> b(new SimBackend(options.config));
+    for (const Fault &f : options.faults) b->arm(f);
+    return b;
 }
 
 }  // namespace console

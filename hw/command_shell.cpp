@@ -22,7 +22,7 @@ const CommandInfo kHwCommands[] = {
      "seat or pull an SFP module in the cage"},
     {"fibre", "PORT connected|disconnected", "plug or pull the fibre at the module"},
     {"netdev", "NAME [up|down|absent]",
-     "the network interface: running, stopped or not registered"},
+     "the network interface eth0 to eth5: running, stopped or not registered"},
     {"traffic", "PORT rx_frames=N rx_octets=N tx_frames=N tx_octets=N",
      "traffic through a switch port (the MIB counters count it)"},
     {"ethstats", "[clear]", "the upd_eth_stats calls the Ethernet driver received"},

@@ -305,4 +305,17 @@ TEST(ZorvctlCommands, JsonGoesToStandardOutputOnlyAsOneDocument) {
     }
 }
 
+TEST(ZorvctlCommands, HelpIsACommandToo) {
+    sim::Sim s;
+    ASSERT_EQ(s.load(), 0);
+    console::SimFiles files(s);
+    StringOutput option, command, extra;
+    ASSERT_EQ(run_zorvctl(files, option, {"--help"}), 0);
+    EXPECT_EQ(run_zorvctl(files, command, {"help"}), 0);
+    EXPECT_EQ(command.out, option.out);
+    EXPECT_EQ(command.err, "");
+    EXPECT_EQ(run_zorvctl(files, extra, {"help", "status"}), 2);
+    EXPECT_EQ(extra.err, "zorvctl: usage: zorvctl help\n");
+}
+
 }  // namespace

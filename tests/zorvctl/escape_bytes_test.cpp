@@ -40,8 +40,7 @@ TEST(EscapeBytes, Texts) {
     } cases[] = {
         {"plain text", "eth5: no SFP cage", "eth5: no SFP cage"},
         {"empty", "", ""},
-        {"the written escape and the byte differ", std::string("\\x01|\x01", 6),
-         "\\\\x01|\\x01"},
+        {"the written escape and the byte differ", std::string("\\x01|\x01", 6), "\\\\x01|\\x01"},
         {"a terminal's escape sequence", "\x1b[2J\x1b]0;t\x07", "\\x1b[2J\\x1b]0;t\\x07"},
         {"line ends", "a\nb\r\tc", "a\\x0ab\\x0d\\x09c"},
         {"NUL inside", std::string("a\0b", 3), "a\\x00b"},

@@ -141,7 +141,8 @@ int ioctl(Console &c, const CommandLine &line) {
 void register_boardctl_commands(Console &c) {
     c.add({"mknod", "PATH c MAJOR MINOR", "make a character device node", mknod});
     c.add({"ioctl", "PATH CMD [--bad-record|--bad-id-buf|--bad-data-buf]",
-           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed",
+           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed "
+           "(a failed call fails the command)",
            ioctl});
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/tool.h"
 
+#include "hw/nearest_word.h"
+
 #include "zorvctl/escape_bytes.h"
 
 namespace zorvctl {
@@ -56,6 +58,34 @@ constexpr Entry kCommands[] = {
     {"poe", cmd_poe},       {"led", cmd_led},     {"phy", cmd_phy},       {"lock", cmd_lock},
     {"button", cmd_button}, {"board", cmd_board}, {"flash", cmd_flash},
 };
+
+constexpr usize kCommandCount = sizeof kCommands / sizeof kCommands[0];
+constexpr const char *kOptionNames[] = {"--json", "--verbose", "--help",
+                                        "--root", "--proc",    "--dev"};
+
+struct CommandNames {
+    const char *names[kCommandCount];
+};
+CommandNames command_names() {
+    CommandNames n{};
+    for (usize i = 0; i < kCommandCount; ++i) n.names[i] = kCommands[i].name;
+    return n;
+}
+
+// "did you mean 'WORD'? " for a word one or two slips from a known one, or
+// nothing: the start of an unknown word's hint.
+template <usize N>
+const char *did_you_mean(const char *typed, const char *const (&known)[N]) {
+    static char text[64 + hw::kNearestWordMax];
+    const char *near = hw::nearest_word(typed, known, N);
+    if (!near) return "";
+    Text t(text, sizeof text);
+    t.add("did you mean '").add(near).add("'? ");
+    return t.c_str();
+}
+const char *did_you_mean(const char *typed, const CommandNames &known) {
+    return did_you_mean(typed, known.names);
+}
 
 // How much of a file's text a message quotes: enough to recognise it.
 usize quoted_length(const char *text, usize n = ~static_cast<usize>(0)) {
@@ -434,11 +464,21 @@ int run(int argc, const char **argv, Files &files, Output &output, Buffers &buff
     else if (missing)
         c.usage().add("option ").add(missing).add(" needs a value");
     else if (bad)
-        c.usage().add("unknown option '").add(bad).add("' (zorvctl --help lists them)");
+        c.usage()
+            .add("unknown option '")
+            .add(bad)
+            .add("' (")
+            .add(did_you_mean(bad, kOptionNames))
+            .add("zorvctl --help lists them)");
     else if (!nwords)
         c.usage().add("which command? (zorvctl --help lists them)");
     else
-        c.usage().add("unknown command '").add(words[0]).add("' (zorvctl --help lists them)");
+        c.usage()
+            .add("unknown command '")
+            .add(words[0])
+            .add("' (")
+            .add(did_you_mean(words[0], command_names()))
+            .add("zorvctl --help lists them)");
     if (opt.json) {
         Json j(c.out);
         c.json_head(j, nullptr);

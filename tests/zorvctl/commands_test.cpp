@@ -319,3 +319,35 @@ TEST(ZorvctlCommands, HelpIsACommandToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mistyped command or option gets the one meant, as other tools with
+// commands do; a word far from every known one gets only the pointer.
+TEST(ZorvctlCommands, AMistypedWordGetsTheNearestKnownOne) {
+    const struct {
+        std::vector<const char *> args;
+        const char *err;
+    } cases[] = {
+        {{"stauts"},
+         "zorvctl: unknown command 'stauts' (did you mean 'status'? zorvctl --help lists them)\n"},
+        {{"--jsn", "status"},
+         "zorvctl: unknown option '--jsn' (did you mean '--json'? zorvctl --help lists them)\n"},
+        {{"swtich", "eth1"},
+         "zorvctl: unknown command 'swtich' (did you mean 'switch'? zorvctl --help lists them)\n"},
+        {{"frobnicate"}, "zorvctl: unknown command 'frobnicate' (zorvctl --help lists them)\n"},
+        {{"--colour", "status"},
+         "zorvctl: unknown option '--colour' (zorvctl --help lists them)\n"},
+    };
+    sim::Sim s;
+    ASSERT_EQ(s.load(), 0);
+    console::SimFiles files(s);
+    for (const auto &c : cases) {
+        zorv_test::StringOutput out;
+        EXPECT_EQ(zorv_test::run_zorvctl(files, out, c.args), 2) << c.args[0];
+        EXPECT_EQ(out.err, c.err);
+        EXPECT_EQ(out.out, "");
+    }
+}
+
+}  // namespace

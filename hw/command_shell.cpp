@@ -49,9 +49,9 @@ using Run = int (*)(const CommandCall &c);
 
 // In the order of kHwCommands.
 constexpr Run kRuns[] = {
-    cmd_bus,   cmd_mdio,   cmd_i2c,       cmd_mmio,     cmd_gpio,  cmd_partner, cmd_sfp,
-    cmd_fibre, cmd_netdev, cmd_traffic,   cmd_ethstats, cmd_vtbl,  cmd_vlan,    cmd_hooks,
-    cmd_object, cmd_poe,   cmd_button, cmd_interlock, cmd_spi,      cmd_flash,
+    cmd_bus,    cmd_mdio,   cmd_i2c,     cmd_mmio,      cmd_gpio, cmd_partner, cmd_sfp,
+    cmd_fibre,  cmd_netdev, cmd_traffic, cmd_ethstats,  cmd_vtbl, cmd_vlan,    cmd_hooks,
+    cmd_object, cmd_poe,    cmd_button,  cmd_interlock, cmd_spi,  cmd_flash,
 };
 static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwCommands[0],
               "one run function per command");

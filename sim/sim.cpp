@@ -482,9 +482,7 @@ uint64_t Sim::hook_calls_outliving_module() const { return g_hook_calls_outlivin
 
 void Sim::hold_object_reference(int nth) { kobj_hold_nth(nth); }
 
-ObjectHold Sim::object_hold() const {
-    return kobj_hold_counts();
-}
+ObjectHold Sim::object_hold() const { return kobj_hold_counts(); }
 
 void Sim::on_grace_period(std::function<void(int callers)> fn) {
     grace_period_set_observer(std::move(fn));

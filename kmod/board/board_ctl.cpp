@@ -62,7 +62,7 @@ public:
         unsigned int nth;
         int last;
         zb_object_hold_status(&nth, &last);
-        return ObjectHold{nth, last == ZB_HOLD_HOLDING             ? HoldOutcome::Holding
+        return ObjectHold{nth, last == ZB_HOLD_HOLDING               ? HoldOutcome::Holding
                                : last == ZB_HOLD_LET_GO_WHILE_WAITED ? HoldOutcome::LetGoWhileWaited
                                : last == ZB_HOLD_OUTLIVED            ? HoldOutcome::OutlivedModule
                                                                      : HoldOutcome::NotReached};

@@ -79,7 +79,7 @@ static int zb_obj_module_event(struct notifier_block *nb, unsigned long state, v
 	}
 	spin_unlock_irqrestore(&zb_obj_lock, flags);
 	if (kobj) {
-		pr_warn("zorv_board: zorv_platform returned to the loader with an object still held\n");
+		pr_warn("zorv_board: zorv_platform went with an object still held\n");
 		kobject_put(kobj);
 	}
 	return NOTIFY_DONE;

@@ -231,8 +231,8 @@ void install_hooks() {
 
 // One board-wide directory under the module's; `added` records it for the
 // releases.
-int add_directory(zk_kobject *kobj, zk_completion *released, zk_kobj_type *type,
-                  const char *name, bool *added) {
+int add_directory(zk_kobject *kobj, zk_completion *released, zk_kobj_type *type, const char *name,
+                  bool *added) {
     init_object(kobj, released, type);
     const int err = zk_kobject_add(kobj, zk_this_module_kobject(), "%s", name);
     if (err) return fail_add(kobj, released, err);

@@ -24,10 +24,18 @@ int cmd_object(const CommandCall &c) {
     if (s.hold_nth) {
         c.out.put(": ");
         switch (s.last) {
-        case Outcome::NotReached: c.out.put("not reached"); break;
-        case Outcome::Holding: c.out.put("held"); break;
-        case Outcome::LetGoWhileWaited: c.out.put("let go while the module waited"); break;
-        case Outcome::OutlivedModule: c.out.put("outlived the module"); break;
+        case Outcome::NotReached:
+            c.out.put("not reached");
+            break;
+        case Outcome::Holding:
+            c.out.put("held");
+            break;
+        case Outcome::LetGoWhileWaited:
+            c.out.put("let go while the module waited");
+            break;
+        case Outcome::OutlivedModule:
+            c.out.put("outlived the module");
+            break;
         }
     }
     c.out.put('\n');

@@ -198,6 +198,9 @@ void rx_section_exit(u64 ticket);
 // Called, in the waiting thread, as each grace period begins to wait, with
 // the number of sections it waits for; null: none.
 void grace_period_set_observer(std::function<void(int callers)> fn);
+// Called, in the waiting thread, when a grace period finds a section it
+// waits for still running and goes to sleep on it; null: none.
+void grace_period_set_blocked_observer(std::function<void()> fn);
 
 // ---- host side ----------------------------------------------------------------
 

@@ -155,6 +155,7 @@ Sim::Sim(const BoardConfig &config) {
     faults_reset();
     g_hook_calls_outliving.store(0);
     grace_period_set_observer(nullptr);
+    grace_period_set_blocked_observer(nullptr);
     tree_reset();
     kobj_reset();
     proc_reset();
@@ -481,12 +482,14 @@ uint64_t Sim::hook_calls_outliving_module() const { return g_hook_calls_outlivin
 
 void Sim::hold_object_reference(int nth) { kobj_hold_nth(nth); }
 
-ObjectHold Sim::object_hold() const {
-    return kobj_hold_counts();
-}
+ObjectHold Sim::object_hold() const { return kobj_hold_counts(); }
 
 void Sim::on_grace_period(std::function<void(int callers)> fn) {
     grace_period_set_observer(std::move(fn));
+}
+
+void Sim::on_grace_period_blocked(std::function<void()> fn) {
+    grace_period_set_blocked_observer(std::move(fn));
 }
 
 int32_t Sim::call_ath_phy_sw_lock(int32_t owner) { return ath_phy_sw_lock(owner); }

@@ -180,6 +180,10 @@ public:
     // callers it waits for, where a test can look at what the module has
     // taken down so far; null switches it off.
     void on_grace_period(std::function<void(int callers)> fn);
+    // `fn` runs in the waiting thread when a grace period goes to sleep on a
+    // caller still in its receive-path section: from then on, until that
+    // caller leaves, the thread that waits cannot go on.
+    void on_grace_period_blocked(std::function<void()> fn);
 
     // The symbols other kernel modules can call.
     int32_t call_ath_phy_sw_lock(int32_t owner);

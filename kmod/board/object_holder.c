@@ -6,10 +6,11 @@
  * kobject_put. The console's "hw object hold N" takes a reference on the
  * Nth object each later load of the module initialises (counted from 1).
  *
- * The reference is let go of from a work item once the module waits for a
- * release (its glue says so before each wait), never earlier: a module that
- * returns to the loader without waiting still has an object held by
- * someone else. The module notifier hears of that return (MODULE_STATE_GOING
+ * The reference is let go of once the module waits for a release (its glue
+ * says so before each wait; the release then runs in the module's waiting
+ * context or, on a kernel that defers releases, later), never earlier: a
+ * module that returns to the loader without waiting still has an object
+ * held by someone else. The module notifier hears of that return (MODULE_STATE_GOING
  * comes after the exit, or after a failed init, and before the module's
  * storage is freed); an object still held then is counted as outlived, and
  * let go of at once, while the storage is still there.
@@ -23,7 +24,6 @@
 #include <linux/notifier.h>
 #include <linux/spinlock.h>
 #include <linux/string.h>
-#include <linux/workqueue.h>
 
 #include "kmod/board/board_model.h"
 #include "kmod/board/object_holder.h"
@@ -32,30 +32,14 @@ static DEFINE_SPINLOCK(zb_obj_lock);
 static unsigned int zb_hold_nth;
 static unsigned int zb_inits; /* objects initialised by this load */
 static struct kobject *zb_held; /* our reference, until the module waits */
-static struct kobject *zb_dropping; /* handed to the work item */
 static int zb_last = ZB_HOLD_NOT_REACHED; /* of the last load that reached the Nth */
-
-static void zb_drop_work_fn(struct work_struct *work)
-{
-	struct kobject *kobj;
-	unsigned long flags;
-
-	spin_lock_irqsave(&zb_obj_lock, flags);
-	kobj = zb_dropping;
-	zb_dropping = NULL;
-	spin_unlock_irqrestore(&zb_obj_lock, flags);
-	if (kobj)
-		kobject_put(kobj);
-}
-
-static DECLARE_WORK(zb_drop_work, zb_drop_work_fn);
 
 void zb_object_initialised(struct kobject *kobj)
 {
 	unsigned long flags;
 
 	spin_lock_irqsave(&zb_obj_lock, flags);
-	if (zb_hold_nth && ++zb_inits == zb_hold_nth && !zb_held && !zb_dropping) {
+	if (zb_hold_nth && ++zb_inits == zb_hold_nth && !zb_held) {
 		zb_held = kobject_get(kobj);
 		zb_last = ZB_HOLD_HOLDING;
 	}
@@ -65,19 +49,17 @@ EXPORT_SYMBOL(zb_object_initialised);
 
 void zb_module_waits(void)
 {
+	struct kobject *kobj;
 	unsigned long flags;
-	bool drop = false;
 
 	spin_lock_irqsave(&zb_obj_lock, flags);
-	if (zb_held && !zb_dropping) {
-		zb_dropping = zb_held;
-		zb_held = NULL;
+	kobj = zb_held;
+	zb_held = NULL;
+	if (kobj)
 		zb_last = ZB_HOLD_LET_GO_WHILE_WAITED;
-		drop = true;
-	}
 	spin_unlock_irqrestore(&zb_obj_lock, flags);
-	if (drop)
-		schedule_work(&zb_drop_work);
+	if (kobj)
+		kobject_put(kobj);
 }
 EXPORT_SYMBOL(zb_module_waits);
 
@@ -99,12 +81,9 @@ static int zb_obj_module_event(struct notifier_block *nb, unsigned long state, v
 	}
 	spin_unlock_irqrestore(&zb_obj_lock, flags);
 	if (kobj) {
-		pr_warn("zorv_platform returned to the loader with an object still held\n");
+		pr_warn("zorv_platform went with an object still held\n");
 		kobject_put(kobj);
 	}
-	/* A drop handed out while the module waited ends before its storage goes. */
-	if (state == MODULE_STATE_GOING)
-		flush_work(&zb_drop_work);
 	return NOTIFY_DONE;
 }
 
@@ -137,5 +116,4 @@ int zb_object_holder_start(void)
 void zb_object_holder_stop(void)
 {
 	unregister_module_notifier(&zb_obj_module_nb);
-	flush_work(&zb_drop_work);
 }

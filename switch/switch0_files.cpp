@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switch0_files.h"
 
+#include "bus/mib_control.h"
 #include "platform/kernel.h"
-#include "switch/mib_control.h"
 #include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
 #include "sysfs/parse_s32.h"

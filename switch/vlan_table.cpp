@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/vlan_table.h"
 
+#include "bus/switch_bus.h"
 #include "core/poll_until.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
-#include "switch/switch_bus.h"
 
 namespace zorv {
 

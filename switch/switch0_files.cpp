@@ -3,9 +3,9 @@
 
 #include "bus/mib_control.h"
 #include "platform/kernel.h"
+#include "platform/parse_s32.h"
 #include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

@@ -2,9 +2,9 @@
 #include "switch/vlan_table.h"
 
 #include "bus/switch_bus.h"
-#include "core/poll_until.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
+#include "platform/poll_until.h"
 
 namespace zorv {
 

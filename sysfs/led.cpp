@@ -4,8 +4,8 @@
 // LED registers are the only record of the state.
 #include "bus/switch_bus.h"
 #include "bus/switch_regs.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

@@ -3,9 +3,9 @@
 // register, each one read-modify-write of register 0.
 #include "bus/mii_regs.h"
 #include "bus/phy_bus.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
 #include "sysfs/link_status.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

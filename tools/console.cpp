@@ -28,12 +28,15 @@ void Console::set_trace(bool on) {
 }
 
 void Console::out(const std::string &text) {
+    // What the trace kept comes first: it happened before this was printed.
+    backend_->flush_trace();
     std::lock_guard<std::mutex> guard(g_output_mutex);
     fwrite(text.data(), 1, text.size(), stdout);
     fflush(stdout);
 }
 
 void Console::err(const std::string &text) {
+    backend_->flush_trace();
     std::lock_guard<std::mutex> guard(g_output_mutex);
     fflush(stdout);
     fprintf(stderr, "%s\n", text.c_str());
@@ -71,7 +74,9 @@ int Console::run(const CommandLine &line) {
         err("sh: " + cmd.name + ": output redirection is for echo only");
         return 2;
     }
-    return cmd.run(*this, line);
+    const int st = cmd.run(*this, line);
+    backend_->flush_trace();  // the accesses of a command that printed nothing after them
+    return st;
 }
 
 bool Console::run_text(const std::string &text) {

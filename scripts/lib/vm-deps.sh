@@ -31,6 +31,7 @@ vm_install_deps() {  # NAME ARCH KERNEL_KIND
   command -v make >/dev/null || need+=(make)
   command -v bc >/dev/null || need+=(bc)
   command -v g++ >/dev/null || need+=(g++)
+  command -v xxd >/dev/null || need+=(xxd)
   if [ "$arch" = x86_64 ]; then
     if [ "$kind" = stock ]; then
       dpkg -s linux-image-amd64 >/dev/null 2>&1 || need+=(linux-image-amd64)

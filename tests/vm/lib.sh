@@ -276,8 +276,9 @@ scenario() {
 	# shellcheck disable=SC2086
 	(cd "${s%/*}" && eval "set -- $opts" && exec zorv-console "$@" "$s") \
 		> /tmp/$1.out.raw 2> /tmp/$1.err.raw
-	_st=$?
-	[ $_st -lt 126 ] || tool_failed zorv-console $_st
+	_status=$?
+	# (not _st: must_run, called below, keeps its own there)
+	[ $_status -lt 126 ] || tool_failed zorv-console $_status
 	# This world's own, then every VM world's, then the simulation's.
 	out=/vm/expected/$1.out err=/vm/expected/$1.err refused=
 	for d in /vm/expected-vm /vm/expected-vm/$(uname -m) /vm/expected-vm/$(kernel_line); do
@@ -288,7 +289,7 @@ scenario() {
 	# An option a kernel cannot honour is refused (status 2) before the
 	# script runs, so it prints nothing; where expected-vm/NAME.refused
 	# names that refusal, it is this world's answer.
-	if [ -n "$refused" ] && [ $_st = 2 ] && [ ! -s /tmp/$1.out.raw ]; then
+	if [ -n "$refused" ] && [ $_status = 2 ] && [ ! -s /tmp/$1.out.raw ]; then
 		if grep -qEf $refused /tmp/$1.err.raw; then
 			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.err.raw)"
 		else
@@ -302,7 +303,7 @@ scenario() {
 	must_run sed -E -f /vm/normalise.sed /tmp/$1.err.raw > /tmp/$1.err
 	must_run sed -E -f /vm/compare.sed /tmp/$1.out > /tmp/$1.out.compared
 	must_run sed -E -f /vm/compare.sed $out > /tmp/$1.exp.compared
-	check "console's exit status (its last command's)" "status $_st" "status $(cat /vm/expected/$1.status)"
+	check "console's exit status (its last command's)" "status $_status" "status $(cat /vm/expected/$1.status)"
 	check_file "standard output" /tmp/$1.out.compared /tmp/$1.exp.compared
 	check_file "standard error" /tmp/$1.err $err
 	unload_all

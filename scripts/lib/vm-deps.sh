@@ -35,6 +35,7 @@ vm_install_deps() {  # NAME ARCH KERNEL_KIND
   command -v sparse >/dev/null || need+=(sparse)
   command -v spatch >/dev/null || need+=(coccinelle)
   command -v ocamlopt >/dev/null || need+=(ocaml-nox)
+  command -v xxd >/dev/null || need+=(xxd)
   if [ "$arch" = x86_64 ]; then
     if [ "$kind" = stock ]; then
       dpkg -s linux-image-amd64 >/dev/null 2>&1 || need+=(linux-image-amd64)

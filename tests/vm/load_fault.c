@@ -3,8 +3,8 @@
  * Loads a module with one start-up fault made by the kernel's own means,
  * and prints what insmod prints when the load fails.
  *   load_fault threads FILE   no task may be created while it loads: the
- *                             kernel's thread limit is set to the number of
- *                             tasks there are, and put back afterwards
+ *                             kernel's thread limit is set to one task, and
+ *                             put back afterwards
  *   load_fault plain FILE     no fault: one init_module call (busybox's
  *                             insmod tries a second way when the first
  *                             fails, which would run a failing init twice)
@@ -109,18 +109,19 @@ int main(int argc, char **argv)
 
 	char old_max[32] = "";
 	if (!strcmp(argv[1], "threads")) {
-		/* The fourth field of loadavg is running/total tasks. */
-		char load[128], now[32];
-		unsigned running, total;
-		if (read_text("/proc/loadavg", load, sizeof load) ||
-		    sscanf(load, "%*s %*s %*s %u/%u", &running, &total) != 2 ||
-		    read_text("/proc/sys/kernel/threads-max", old_max, sizeof old_max)) {
-			fprintf(stderr, "load_fault: cannot read the task count or limit\n");
+		/*
+		 * A limit of one task, below any count there can be (init alone
+		 * is one): every fork and kernel thread fails while the module
+		 * loads, however many tasks start or end meanwhile. A limit at
+		 * today's count would leave room for the module's thread as soon
+		 * as any other task ended.
+		 */
+		if (read_text("/proc/sys/kernel/threads-max", old_max, sizeof old_max)) {
+			fprintf(stderr, "load_fault: cannot read the thread limit\n");
 			return 2;
 		}
-		snprintf(now, sizeof now, "%u", total);
-		if (write_text("/proc/sys/kernel/threads-max", now)) {
-			fprintf(stderr, "load_fault: cannot set threads-max to %s: %s\n", now,
+		if (write_text("/proc/sys/kernel/threads-max", "1")) {
+			fprintf(stderr, "load_fault: cannot set threads-max to 1: %s\n",
 				strerror(errno));
 			return 2;
 		}

@@ -40,7 +40,7 @@ def for_cases(world, out, rootfs, sim, hz):
     shutil.rmtree(generated, ignore_errors=True)
     os.makedirs(generated)
     for t in sorted(glob.glob(f"{VM}/scenarios/*.zsim.in")):
-        text = open(t).read().replace("@SCENARIOS@", f"{ROOT}/tests/scenarios")
+        text = vm.read_text(t).replace("@SCENARIOS@", f"{ROOT}/tests/scenarios")
         with open(f"{generated}/{os.path.basename(t)[:-3]}", "w") as f:
             f.write(text)
     own = sorted(glob.glob(f"{VM}/scenarios/*.zsim"))

@@ -67,7 +67,7 @@ def run_logged(cmd, log, show, env=None):
 def tests_of(log):
     """The test count the step's runner printed last: ctest's summary, or a
     "N passed, M failed" line."""
-    text = open(log, errors="replace").read()
+    text = vm.read_text(log)
     found = re.findall(r"tests passed, (\d+) tests? failed out of (\d+)", text)
     if found:
         failed, total = found[-1]
@@ -241,8 +241,8 @@ def main(_argv):
     for r in runs:
         print(f"=== {r.world.title}", flush=True)
         if os.path.exists(r.log):
-            sys.stdout.buffer.write(open(r.log, "rb").read())
-        result = json.load(open(r.result)) if os.path.exists(r.result) else None
+            sys.stdout.buffer.write(vm.read_bytes(r.log))
+        result = json.loads(vm.read_text(r.result)) if os.path.exists(r.result) else None
         tests = (f"{result['passed']} passed, {result['failed']} failed, "
                  f"{result['skipped']} skipped") if result else tests_of(r.log)
         steps.add(Row(r.world.title, "passed" if r.status == 0 else "failed", tests,

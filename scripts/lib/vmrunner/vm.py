@@ -22,6 +22,17 @@ def kernel_cache():
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zorv_platform")
 
 
+def read_text(path):
+    """A file's text; a byte that is not UTF-8 is replaced, not an error."""
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def say(name, text):
     print(f"{name}: {text}", file=sys.stderr, flush=True)
 
@@ -141,7 +152,7 @@ def unpacked_vmlinux(vmlinuz, out, release):
     target = os.path.join(out, f"vmlinux-{release}")
     if os.path.getsize(target) if os.path.exists(target) else 0:
         return target
-    data = open(vmlinuz, "rb").read()
+    data = read_bytes(vmlinuz)
     start = data.find(b"\xfd7zXZ\x00")
     while start >= 0:
         try:
@@ -177,13 +188,13 @@ def kernel_of(world, out, build_image=True):
     if r.returncode:
         raise RuntimeError(f"scripts/{builder} failed (status {r.returncode})")
     tree = r.stdout.strip().split("\n")[-1]
-    release = open(os.path.join(tree, "include/config/kernel.release")).read().strip()
+    release = read_text(os.path.join(tree, "include/config/kernel.release")).strip()
     return Kernel(tree, release, os.path.join(tree, ".config"), os.path.join(tree, world.image),
                   [f"KDIR={tree}", *world.make_args])
 
 
 def config_value(config, option):
-    for line in open(config):
+    for line in read_text(config).split("\n"):
         if line.startswith(option + "="):
             return line.split("=", 1)[1].strip()
     return None

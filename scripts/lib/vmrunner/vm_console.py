@@ -93,7 +93,7 @@ def inputs_hash(world, kernel, busybox, sim):
     st = os.stat(kernel.image)
     h.update(f"{world.key} {kernel.image} {int(st.st_mtime)}\n".encode())
     for path in (busybox, sim):
-        h.update(hashlib.sha256(open(path, "rb").read()).digest())
+        h.update(hashlib.sha256(vm.read_bytes(path)).digest())
     files = []
     for s in SOURCES:
         p = f"{ROOT}/{s}"
@@ -102,7 +102,7 @@ def inputs_hash(world, kernel, busybox, sim):
         for d, _, names in os.walk(p):
             files += [f"{d}/{n}" for n in names if not n.endswith((".o", ".cmd"))]
     for f in sorted(files):
-        h.update(f.encode() + b"\0" + hashlib.sha256(open(f, "rb").read()).digest())
+        h.update(f.encode() + b"\0" + hashlib.sha256(vm.read_bytes(f)).digest())
     return h.hexdigest()[:16]
 
 
@@ -114,7 +114,7 @@ def build_base(world, kernel, busybox, sim, hz, cache):
     with open(log, "w") as f:
         if subprocess.run(["make", "-s", "-C", f"{ROOT}/kmod", *kernel.make, f"BUILD={cache}/kmod",
                            f"JOBS={jobs}"], stdout=f, stderr=subprocess.STDOUT).returncode:
-            sys.stderr.write(open(log).read())
+            sys.stderr.write(vm.read_text(log))
             raise RuntimeError("module build failed")
     rootfs = f"{cache}/rootfs"
     for d in ("bin", "proc", "sys", "dev", "tmp", "vm/ko"):
@@ -234,10 +234,10 @@ def main(argv):
         vm.pack(f"{run}/root", f"{run}/script.gz")
         with open(f"{run}/initrd.gz", "wb") as f:
             for part in (f"{cache}/initrd.gz", f"{run}/script.gz"):
-                f.write(open(part, "rb").read())
+                f.write(vm.read_bytes(part))
         cmd = vm.qemu_command(world, kernel, f"{run}/initrd.gz", "")
         vm.boot(cmd, f"{run}/console.log", int(os.environ.get("ZORV_VM_TIMEOUT", "600")))
-        log = open(f"{run}/console.log", "rb").read().replace(b"\r", b"")
+        log = vm.read_bytes(f"{run}/console.log").replace(b"\r", b"")
     with open(f"{base}/last-console.log", "wb") as f:
         f.write(log)
     return console_output(log)

@@ -45,8 +45,6 @@ ROOT = vm.ROOT
 # CPU, takes some 15 min alone and about twice that on two host CPUs shared
 # with other work.
 DEFAULT_TIMEOUT = 3600
-CHECKER_KINDS = ("lockdep", "kasan", "ubsan", "sleep", "rcu", "softlockup", "hung", "list",
-                 "odebug", "usercopy", "warning", "oops", "kmemleak")
 
 
 class Tally:
@@ -98,7 +96,7 @@ def output(cmd):
 
 def tail(path, n):
     try:
-        return "\n".join(open(path, errors="replace").read().rstrip("\n").split("\n")[-n:])
+        return "\n".join(vm.read_text(path).rstrip("\n").split("\n")[-n:])
     except OSError:
         return ""
 
@@ -117,7 +115,7 @@ def record_name(world, ko, scratch):
     if run([world.cross + "objcopy", "-O", "binary", "-j", ".gnu.linkonce.this_module", ko,
             scratch]):
         return None
-    data = open(scratch, "rb").read()[3 * word:3 * word + 56]
+    data = vm.read_bytes(scratch)[3 * word:3 * word + 56]
     return data.split(b"\0")[0].decode(errors="replace")
 
 
@@ -155,7 +153,7 @@ def host_checks(world, kernel, out, jobs, tally):
     st = run(["make", "-C", f"{ROOT}/kmod", *kernel.make, f"BUILD={out}/probe", "check-probe"],
              probe_log)
     tally.host("object check refuses a module with a static constructor",
-               st == 0 and "section .init_array" in open(probe_log, errors="replace").read(),
+               st == 0 and "section .init_array" in vm.read_text(probe_log),
                tail(probe_log, 3))
     # The target build: SoC registers at their KSEG1 addresses, no board
     # model; the host drivers' symbols come from the board's kernel, so
@@ -175,7 +173,7 @@ def host_checks(world, kernel, out, jobs, tally):
     if world.target_checks and os.path.isfile(dko):
         st = run([f"{ROOT}/kmod/check-mmio.sh", dko, world.cross], f"{out}/mmio.log")
         tally.host("target build reaches only the GPIO, pin-function and SPI registers", st == 0,
-                   open(f"{out}/mmio.log", errors="replace").read().strip())
+                   vm.read_text(f"{out}/mmio.log").strip())
         # Beside the kernel's own exports, the board's kernel must give the
         # host drivers' services, the nine docs/kmod.md lists.
         exported = {line.split("\t")[1] for line in open(f"{kernel.tree}/Module.symvers")
@@ -190,7 +188,7 @@ def host_checks(world, kernel, out, jobs, tally):
         st = run(["make", "-C", f"{ROOT}/kmod", *kernel.make, f"BUILD={out}/probe",
                   "check-mmio-probe"], f"{out}/mmio-probe.log")
         tally.host("register check refuses a module reaching a foreign register",
-                   st == 0 and "0xbe000624 is not a register" in open(f"{out}/mmio-probe.log").read(),
+                   st == 0 and "0xbe000624 is not a register" in vm.read_text(f"{out}/mmio-probe.log"),
                    tail(f"{out}/mmio-probe.log", 3))
         registers = [line[len("check-mmio: "):] for line in open(f"{out}/mmio.log")
                      if line.startswith("check-mmio: ")]
@@ -225,7 +223,7 @@ def zorv_sim(jobs, log):
     subprocess.run(["cmake", "-S", ROOT, "-B", host, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DZORV_BENCH=OFF"], stdout=subprocess.DEVNULL, check=True)
     if run(["cmake", "--build", host, "-j", str(jobs), "--target", "zorv-sim"], log):
-        print(open(log).read())
+        print(vm.read_text(log))
         raise RuntimeError("zorv-sim build failed")
     return f"{host}/tools/zorv-sim"
 
@@ -325,7 +323,7 @@ def main(argv):
     # configuration is a new tree) would pass for up to date: a new tree
     # starts the builds afresh.
     stamp = f"{out}/kernel-tree"
-    if not os.path.exists(stamp) or open(stamp).read().strip() != kernel.tree:
+    if not os.path.exists(stamp) or vm.read_text(stamp).strip() != kernel.tree:
         for d in ["kmod", "kmod-direct"] + [os.path.basename(p) for p in glob.glob(f"{out}/probe*")]:
             p = f"{out}/{d}"
             shutil.rmtree(p, ignore_errors=True) if os.path.isdir(p) else (
@@ -335,7 +333,7 @@ def main(argv):
     t0 = time.monotonic()
     if run(["make", "-s", "-C", f"{ROOT}/kmod", *kernel.make, f"BUILD={out}/kmod", f"JOBS={jobs}"],
            f"{out}/build.log"):
-        print(open(f"{out}/build.log", errors="replace").read())
+        print(vm.read_text(f"{out}/build.log"))
         print("vm-test: module build failed")
         print("0 passed, 1 failed")
         write_result(args["result"], world, 0, 1, 0, None, [])
@@ -370,7 +368,7 @@ def main(argv):
     status, stopped = vm.boot(cmd, log, timeout)
     t3 = time.monotonic()
 
-    result = ktap.parse(open(log, "rb").read().decode(errors="replace"), stopped)
+    result = ktap.parse(vm.read_bytes(log).decode(errors="replace"), stopped)
     for case in result.cases:
         tally.vm_case(case)
     if not result.complete:

@@ -38,7 +38,7 @@ A new world is a new row of WORLDS. The fields:
                size checks run
   out          its build directory under build-kmod/
 """
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field, replace
 import os
 
 
@@ -79,10 +79,12 @@ class World:
     smp_variant: Qemu | None = field(default=None)  # ZORV_MIPS_SMP=2: a manual smoke run
 
     def qemu_for_run(self):
-        """The QEMU setup of this run: ZORV_MIPS_SMP=2 asks for the world's
-        two-CPU variant where it has one (never a gating run)."""
-        if self.smp_variant and os.environ.get("ZORV_MIPS_SMP", "1") != "1":
-            return self.smp_variant
+        """The QEMU setup of this run: ZORV_MIPS_SMP=N (N > 1) asks for the
+        world's multi-CPU variant where it has one, with N CPUs (never a
+        gating run)."""
+        cpus = os.environ.get("ZORV_MIPS_SMP", "1")
+        if self.smp_variant and cpus != "1":
+            return replace(self.smp_variant, cpus=int(cpus))
         return self.qemu
 
 
@@ -99,7 +101,7 @@ DEBUG_6_1 = ("lockdep", "sleep", "kmemleak", "softlockup", "hung", "rcu", "list"
 # concurrency case, but under this QEMU the guest stalls for about 25 s at
 # every boot and froze for good in two runs out of four (all CPUs idle, no
 # timer, no report). The P5600 (CPS) comes up with one CPU. ZORV_MIPS_SMP=2
-# asks for the two VPEs all the same, as a manual smoke run. The one-CPU
+# asks for the two VPEs all the same, as a manual smoke run (smp_variant). The one-CPU
 # 6.1 world is a 24Kc, the board's ISA without an FPU; on 3.10 the
 # distribution's busybox needs the FPU itself (24Kf): that kernel's
 # emulator lacks an instruction its awk uses ("Illegal instruction").

@@ -183,12 +183,14 @@ def packages_main(_argv):
 def main(_argv):
     os.chdir(ROOT)
     os.makedirs(LOGS, exist_ok=True)
-    jobs = int(os.environ.get("JOBS") or os.cpu_count())
+    # The cores this process may run on (taskset narrows them), as nproc counts.
+    cores = len(os.sched_getaffinity(0))
+    jobs = int(os.environ.get("JOBS") or cores)
     steps = Steps()
     runner = [sys.executable, os.path.dirname(os.path.abspath(__file__))]
     steps.step("packages", runner + ["packages"])
     os.makedirs(vm.kernel_cache(), exist_ok=True)
-    small = os.cpu_count() < 8
+    small = cores < 8
 
     not_run, runs = [], []
     for w in worlds.WORLDS:

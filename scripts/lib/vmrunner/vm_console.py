@@ -162,9 +162,9 @@ def main(argv):
             return 0
         arch, kernel_kind, sim_args, script, command = parsed
         world = worlds.find(arch, kernel_kind)
-        why = worlds.missing_need(world)
+        why = worlds.missing_need(world, "vm-console")
         if why:
-            raise Refused(f"--kernel {world.kernel} needs {why}")
+            raise Refused(why)
     except (Refused, ValueError) as e:
         vm.say("vm-console", str(e))
         return 2

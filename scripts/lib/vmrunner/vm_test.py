@@ -304,9 +304,9 @@ def main(argv):
     except ValueError as e:
         vm.say("vm-test", str(e))
         return 2
-    why = worlds.missing_need(world)
+    why = worlds.missing_need(world, "vm-test")
     if why:
-        vm.say("vm-test", f"--kernel {world.kernel} needs {why}")
+        vm.say("vm-test", why)
         return 2
     jobs = int(os.environ.get("JOBS", "4"))
     timeout = int(os.environ.get("ZORV_VM_TIMEOUT", DEFAULT_TIMEOUT))

@@ -26,8 +26,8 @@ A new world is a new row of WORLDS. The fields:
                takes over the simulation's, later ones winning
   lane         on a small machine, the worlds of one lane run one after
                another (tree build first)
-  needs        the environment variable the world needs set, and why it
-               is not run without it
+  needs        the environment variable the world needs set, what it names
+               and where it is set
   packages     the Debian packages the host needs for it
   cross        the cross-compiler prefix ("" for the host's)
   make_args    Kbuild's ARCH and CROSS_COMPILE for the module builds
@@ -75,7 +75,7 @@ class World:
     text_ranges: tuple = ()     # kernel objects whose code failslab's stack
                                 # filter aims at (no fail-nth before 4.13)
     target_checks: bool = False  # the board's ISA: the target build's own checks
-    needs: tuple | None = None  # (VARIABLE, why the world does not run without it)
+    needs: tuple | None = None  # (VARIABLE, what it names, where it is set)
     smp_variant: Qemu | None = field(default=None)  # ZORV_MIPS_SMP=2: a manual smoke run
 
     def qemu_for_run(self):
@@ -161,8 +161,8 @@ WORLDS = (
         checkers=("lockdep", "sleep", "kmemleak", "softlockup", "hung", "rcu", "list",
                   "odebug", "warning", "oops"),
         expectations=("mipsel", "3.10"), lane="mipsel",
-        needs=("ZORV_LINUX_3_10", "ZORV_LINUX_3_10 names no Linux 3.10.14 source tarball "
-               "(.ci/run sets it to ../shared/kernel/linux-3.10.14.tar.xz)"),
+        needs=("ZORV_LINUX_3_10", "a Linux 3.10.14 source tarball",
+               ".ci/run sets it to ../shared/kernel/linux-3.10.14.tar.xz"),
         packages=HOST_MIPS, cross="mipsel-linux-gnu-", out="vm-mipsel-3.10",
         make_args=MIPS_MAKE, target_checks=True,
         # The board's kernel line gives the magic docs/kmod.md names, exactly.
@@ -191,15 +191,18 @@ def find(arch, kernel=None):
     raise ValueError(f"unknown --kernel {kernel} for {arch} ({kinds})")
 
 
-def missing_need(world):
+def missing_need(world, command=None):
     """Why WORLD cannot run here, or None: the variable it needs is unset or
-    names no file."""
+    names no file. COMMAND (vm-test, vm-console) words it for the command
+    line; without it, for the test command's table."""
     if not world.needs:
         return None
-    variable, why = world.needs
+    variable, what, hint = world.needs
     value = os.environ.get(variable)
-    if not value:
-        return why
-    if not os.path.isfile(value):
+    if value and os.path.isfile(value):
+        return None
+    if value:
         return f"{variable}={value} is not a file"
-    return None
+    if command:
+        return f"--kernel {world.kernel} needs {variable}, the path of {what}"
+    return f"{variable} names no {what} ({hint})"

@@ -161,7 +161,7 @@ WORLDS = (
         checkers=("lockdep", "sleep", "kmemleak", "softlockup", "hung", "rcu", "list",
                   "odebug", "warning", "oops"),
         expectations=("mipsel", "3.10"), lane="mipsel",
-        needs=("ZORV_LINUX_3_10", "a Linux 3.10.14 source tarball",
+        needs=("ZORV_LINUX_3_10", "Linux 3.10.14 source tarball",
                ".ci/run sets it to ../shared/kernel/linux-3.10.14.tar.xz"),
         packages=HOST_MIPS, cross="mipsel-linux-gnu-", out="vm-mipsel-3.10",
         make_args=MIPS_MAKE, target_checks=True,
@@ -204,5 +204,5 @@ def missing_need(world, command=None):
     if value:
         return f"{variable}={value} is not a file"
     if command:
-        return f"--kernel {world.kernel} needs {variable}, the path of {what}"
+        return f"--kernel {world.kernel} needs {variable}, the path of the {what}"
     return f"{variable} names no {what} ({hint})"

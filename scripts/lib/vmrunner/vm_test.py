@@ -90,8 +90,10 @@ def run(cmd, log=None, **kw):
 
 
 def output(cmd):
+    """A command's output without its last newlines (a field's own spaces
+    stay: the version magic ends in one)."""
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return r.stdout.strip() if r.returncode == 0 else None
+    return r.stdout.rstrip("\n") if r.returncode == 0 else None
 
 
 def tail(path, n):

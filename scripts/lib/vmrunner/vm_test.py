@@ -326,10 +326,11 @@ def main(argv):
     # starts the builds afresh.
     stamp = f"{out}/kernel-tree"
     if not os.path.exists(stamp) or vm.read_text(stamp).strip() != kernel.tree:
-        for d in ["kmod", "kmod-direct"] + [os.path.basename(p) for p in glob.glob(f"{out}/probe*")]:
-            p = f"{out}/{d}"
-            shutil.rmtree(p, ignore_errors=True) if os.path.isdir(p) else (
-                os.path.exists(p) and os.remove(p))
+        for p in [f"{out}/kmod", f"{out}/kmod-direct", *glob.glob(f"{out}/probe*")]:
+            if os.path.isdir(p):
+                shutil.rmtree(p)
+            elif os.path.exists(p):
+                os.remove(p)
         with open(stamp, "w") as f:
             f.write(kernel.tree + "\n")
     t0 = time.monotonic()

@@ -37,6 +37,8 @@ A new world is a new row of WORLDS. The fields:
   target_checks  the board's ISA: the target build's register, symbol and
                size checks run
   out          its build directory under build-kmod/
+  smp_variant  the QEMU setup ZORV_MIPS_SMP=N asks for, with N CPUs: a
+               manual smoke run, never a gating world
 """
 from dataclasses import dataclass, field, replace
 import os
@@ -76,7 +78,7 @@ class World:
                                 # filter aims at (no fail-nth before 4.13)
     target_checks: bool = False  # the board's ISA: the target build's own checks
     needs: tuple | None = None  # (VARIABLE, what it names, where it is set)
-    smp_variant: Qemu | None = field(default=None)  # ZORV_MIPS_SMP=2: a manual smoke run
+    smp_variant: Qemu | None = field(default=None)
 
     def qemu_for_run(self):
         """The QEMU setup of this run: ZORV_MIPS_SMP=N (N > 1) asks for the

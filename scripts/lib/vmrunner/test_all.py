@@ -8,7 +8,8 @@ Every step runs, whatever the ones before it gave; the end is one table of
 them (passed, failed or not run and why; the test counts and, for a VM
 world, the kernel checkers' reports) and a count line. The status is 0 only
 if none failed. Each step's output is also kept in build/test-all/STEP.log.
-JOBS sets the build jobs (default: every core).
+JOBS sets the build jobs (default: every core); ZORV_WORLDS=KEY,... (the
+worlds' keys, such as x86_64/stock) runs only those worlds.
 
 The order, for a short wall time: the VM worlds run beside the host
 builds, each started once the default build has made the console it takes
@@ -192,9 +193,13 @@ def main(_argv):
     os.makedirs(vm.kernel_cache(), exist_ok=True)
     small = cores < 8
 
+    # ZORV_WORLDS=KEY,KEY (x86_64/stock, ...) runs only those worlds.
+    chosen = [k for k in os.environ.get("ZORV_WORLDS", "").split(",") if k]
     not_run, runs = [], []
     for w in worlds.WORLDS:
         why = worlds.missing_need(w)
+        if chosen and w.key not in chosen:
+            why = f"not among ZORV_WORLDS ({','.join(chosen)})"
         if why:
             print(f"=== {w.title}: not run ({why})", flush=True)
             not_run.append((w, why))

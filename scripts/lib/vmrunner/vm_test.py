@@ -230,7 +230,7 @@ def zorv_sim(jobs, log):
     return f"{host}/tools/zorv-sim"
 
 
-def initramfs(world, kernel, out, busybox, sim, hz):
+def initramfs(world, kernel, out, busybox, sim, hz, selection):
     """Everything the VM runs: busybox, /init, the cases and their
     helpers, the modules and tools, and the console scripts with their
     expected texts from the simulation."""
@@ -257,6 +257,9 @@ def initramfs(world, kernel, out, busybox, sim, hz):
         dst.writelines(line for line in src if line.startswith("CONFIG_"))
     with open(f"{rootfs}/vm/hz", "w") as f:
         f.write(f"{hz}\n")
+    if selection:
+        with open(f"{rootfs}/vm/selection", "w") as f:
+            f.write("".join(f"{c}\n" for c in selection))
     # A kernel without fail-nth: the start-up faults' allocation failures
     # are aimed with failslab's stack filter at the kernel code these give.
     ranges = vm.text_ranges(world, kernel)
@@ -348,7 +351,9 @@ def main(argv):
     sim = zorv_sim(jobs, f"{out}/sim-build.log")
     # The kernel's tick rate, which the simulation takes for the expected texts.
     hz = vm.config_value(kernel.config, "CONFIG_HZ")
-    initrd = initramfs(world, kernel, out, busybox, sim, hz)
+    # The cases asked for, each as many times in a row as --repeat says.
+    selection = [c for c in args["cases"] for _ in range(args["repeat"])]
+    initrd = initramfs(world, kernel, out, busybox, sim, hz, selection)
 
     # A ring large enough for a whole case's log, checker reports included:
     # a case's log is the lines after those it began with.
@@ -361,10 +366,6 @@ def main(argv):
         os.execvp(cmd[0], cmd)
     # The concurrency case checks that the VM runs on the CPUs it was given.
     append.append(f"zorv.cpus={world.qemu_for_run().cpus}")
-    if args["cases"]:
-        append.append("zorv.cases=" + ",".join(args["cases"]))
-    if args["repeat"] > 1:
-        append.append(f"zorv.repeat={args['repeat']}")
     cmd = vm.qemu_command(world, kernel, initrd, " ".join(append))
     t2 = time.monotonic()
     log = f"{out}/console.log"
@@ -380,6 +381,14 @@ def main(argv):
         print(tail(log, 30))
         tally.failed += 1
         tally.cases.append({"name": "vm", "result": "fail", "detail": "; ".join(result.problems)})
+    # The cases asked for ran, as many times as asked (a checkers case
+    # runs last, after the others).
+    ran = [c.name for c in result.cases if c.name not in ("final-unload", "kmemleak")]
+    if selection and result.complete and sorted(ran) != sorted(selection):
+        print(f"FAIL vm: the VM ran {' '.join(ran) or 'nothing'}, not the cases asked for "
+              f"({' '.join(selection)})")
+        tally.failed += 1
+        tally.cases.append({"name": "vm", "result": "fail", "detail": "not the cases asked for"})
     # The console on the real kernel prints what zorv-sim prints for a
     # script, and refuses a tick rate the kernel does not have.
     if not args["cases"]:

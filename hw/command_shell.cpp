@@ -63,7 +63,17 @@ int CommandShell::run(int argc, const char *const *argv, TextBuffer &out, TextBu
     for (size_t i = 0; i < kHwCommandCount; ++i)
         if (same(argv[0], kHwCommands[i].name))
             return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
-    err.put("hw: ").put(argv[0]).put(": unknown hardware command (try help)\n");
+    return unknown_hw_command(argv[0], err);
+}
+
+bool is_hw_command(const char *name) {
+    for (size_t i = 0; i < kHwCommandCount; ++i)
+        if (same(name, kHwCommands[i].name)) return true;
+    return false;
+}
+
+int unknown_hw_command(const char *name, TextBuffer &err) {
+    err.put("hw: ").put(name).put(": unknown hardware command (try help)\n");
     return kStatusUnknown;
 }
 

@@ -26,7 +26,7 @@ int mknod(Console &c, const CommandLine &line) {
         !parse_u32(line.words[4], minor))
         return usage_error(c, "mknod");
     std::string path = resolve_path(line.words[1]);
-    int rc = c.sim().mknod(path, major, minor);
+    int rc = c.backend().mknod(path, major, minor);
     if (rc < 0) {
         c.errno_err("mknod: " + line.words[1], rc);
         return 1;
@@ -75,13 +75,13 @@ int ioctl(Console &c, const CommandLine &line) {
             return usage_error(c, "ioctl");
     }
     const std::string &given = line.words[1];
-    sim::Sim &s = c.sim();
+    Backend &s = c.backend();
     int fd = s.open(resolve_path(given));
     if (fd < 0) {
         c.errno_err("ioctl: " + given, fd);
         return 1;
     }
-    sim::UserMemory &mem = s.user();
+    UserMemory &mem = s.user();
     // An address that was mapped and is no more: touching it faults.
     hw::u32 hole = mem.map(kMapSize);
     mem.unmap(hole);

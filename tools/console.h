@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hw/board.h"
-#include "hw/command_shell.h"
-#include "sim/sim.h"
+#include "tools/backend.h"
 #include "tools/tokenizer.h"
 
 namespace console {
 
 class Console;
-class ConsoleHost;
 
 // A command gets its words (words[0] is its name, or "hw" for the hardware
 // commands) and the redirection, and returns a shell-like exit status.
@@ -32,10 +29,10 @@ struct Command {
 
 class Console {
 public:
-    explicit Console(const sim::BoardConfig &config);
+    explicit Console(std::unique_ptr<Backend> backend);
     ~Console();
 
-    sim::Sim &sim() { return *sim_; }
+    Backend &backend() { return *backend_; }
 
     // Output: stdout for results, stderr for errors ("cat: PATH: reason").
     void out(const std::string &text);
@@ -66,15 +63,8 @@ public:
     void set_trace(bool on);
     bool trace() const { return trace_; }
 
-    // The `hw` command language, on this console's board.
-    hw::CommandShell &hw_shell() { return *hw_shell_; }
-
 private:
-    void trace_access(const hw::Access &access);
-
-    std::unique_ptr<sim::Sim> sim_;
-    std::unique_ptr<ConsoleHost> hw_host_;
-    std::unique_ptr<hw::CommandShell> hw_shell_;
+    std::unique_ptr<Backend> backend_;
     std::vector<Command> table_;
     std::map<std::string, size_t> index_;
     bool trace_ = false;

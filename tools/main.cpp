@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,13 +45,11 @@ const char kUsage[] =
     "The exit status is that of the last command run, as a shell's is (with -e:\n"
     "of the command that failed); the start-up load does not count.\n";
 
-struct Fault {
-    std::string what;
-    int nth = 1;
-};
+using console::Fault;
 
 struct Options {
     sim::BoardConfig config;
+    bool hz_given = false;
     bool load = true;
     bool echo = false;
     bool stop_on_failure = false;
@@ -160,6 +159,7 @@ int parse_options(int argc, char **argv, Options &o) {
             if (!need(v) || !console::parse_u64(v, n) || n == 0 || n > 10000)
                 return bad_option("--hz needs 1 to 10000");
             o.config.hz = static_cast<unsigned>(n);
+            o.hz_given = true;
         } else if (a == "--no-load") {
             o.load = false;
         } else if (a == "--fail") {
@@ -200,19 +200,6 @@ int parse_options(int argc, char **argv, Options &o) {
     return 0;
 }
 
-void apply_faults(sim::Sim &s, const std::vector<Fault> &faults) {
-    for (const Fault &f : faults) {
-        if (f.what == "kobject-add")
-            s.fail_kobject_add(f.nth);
-        else if (f.what == "proc")
-            s.fail_proc_create();
-        else if (f.what == "chrdev")
-            s.take_chrdev_major(200);
-        else if (f.what == "kthread")
-            s.fail_kthread_create();
-    }
-}
-
 // Runs the lines of a stream; a line ending in a backslash continues.
 void run_stream(console::Console &c, std::istream &in) {
     std::string line, pending;
@@ -248,7 +235,14 @@ int main(int argc, char **argv) {
         }
     }
 
-    console::Console c(o.config);
+    std::string refusal;
+    std::unique_ptr<console::Backend> backend =
+        console::make_world_backend({o.config, o.hz_given, o.faults}, &refusal);
+    if (!backend) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return 2;
+    }
+    console::Console c(std::move(backend));
     c.echo_commands = o.echo;
     c.stop_on_failure = o.stop_on_failure;
     console::register_module_commands(c);
@@ -259,7 +253,6 @@ int main(int argc, char **argv) {
     console::register_zorvctl_command(c);
     console::register_help_commands(c);
 
-    apply_faults(c.sim(), o.faults);
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
     if (o.load) {
         // Not one of the script's commands: a failed load is printed, and
@@ -276,7 +269,7 @@ int main(int argc, char **argv) {
     } else if (interactive) {
         std::string board = variant_name(o.config.variant);
         c.out("zorv-sim: simulated " + board + " board" +
-              (c.sim().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
+              (c.backend().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
               ". 'help' lists the commands, 'quit' leaves.\n");
         console::LineEditor editor(STDIN_FILENO);
         std::string line;
@@ -287,6 +280,6 @@ int main(int argc, char **argv) {
     }
 
     // Stop the module's thread before the board goes away.
-    if (c.sim().loaded()) c.sim().unload();
+    if (c.backend().loaded()) c.backend().unload();
     return c.status;
 }

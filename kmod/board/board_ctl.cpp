@@ -7,9 +7,11 @@
 //
 // Control-file protocol (/proc/zorv_board/, see board_glue.c):
 //   write ctl     one command line: "mdio 7 1", "sfp insert eth5 rate=1",
-//                 "trace on", ... (the words after "hw", blank-separated;
-//                 no quoting). The write returns its length when the
-//                 command's status is 0, and fails with EINVAL otherwise.
+//                 "trace on", ... (the words after "hw", blank-separated,
+//                 no quoting; or each word ending in a NUL byte, as the
+//                 console writes them, so that a word may hold a blank).
+//                 The write returns its length when the command's status
+//                 is 0, and fails with EINVAL otherwise.
 //   read ctl      the last command's answer (the console's standard output)
 //   read err      the last command's error text (the console's standard error)
 //   read status   the last command's exit status and a newline

@@ -515,12 +515,22 @@ static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t c
 	if (copy_from_user(line, ubuf, count))
 		return -EFAULT;
 	line[count] = 0;
-	while ((word = strsep(&p, " \t\n")) != NULL) {
-		if (!*word)
-			continue;
-		if (argc == ZB_MAX_WORDS)
-			return -E2BIG;
-		argv[argc++] = word;
+	if (memchr(line, 0, count)) {
+		/* Each word ends in a NUL, as the console sends them: a word may hold a blank. */
+		while (p < line + count) {
+			if (argc == ZB_MAX_WORDS)
+				return -E2BIG;
+			argv[argc++] = p;
+			p += strlen(p) + 1;
+		}
+	} else {
+		while ((word = strsep(&p, " \t\n")) != NULL) {
+			if (!*word)
+				continue;
+			if (argc == ZB_MAX_WORDS)
+				return -E2BIG;
+			argv[argc++] = word;
+		}
 	}
 	down(&zb_ctl_sem);
 	ret = zb_run(argc, argv);

@@ -68,21 +68,23 @@ class ConsoleTexts(unittest.TestCase):
             status = vm_console.console_output(log)
         return out.getvalue(), err.getvalue(), status
 
-    def test_texts_and_status_between_the_markers(self):
+    def test_every_byte_and_the_status_between_the_markers(self):
+        # od -An -tx1 of "A\r\n\xff\x00" and of "err\n", a kernel line between
         log = (b"[    1.2] kernel line\n@@CONSOLE BOOTED 1.3\n\n@@CONSOLE OUT\n"
-               b"10000\n\xc3\xa9 \xff\n\n@@CONSOLE ERR\ncat: nosuch: no such file\n\n"
+               b" 41 0d 0a ff 00\n@@CONSOLE ERR\n 65 72\nrandom: crng init done\n 72 0a\n"
                b"@@CONSOLE END 1\n@@CONSOLE TIME 2.0\n")
-        self.assertEqual(self.run_output(log),
-                         (b"10000\n\xc3\xa9 \xff\n", b"cat: nosuch: no such file\n", 1))
+        self.assertEqual(self.run_output(log), (b"A\r\n\xff\x00", b"err\n", 1))
 
-    def test_empty_texts_and_a_text_without_a_last_newline(self):
-        log = b"x@@CONSOLE OUT\nno newline\n@@CONSOLE ERR\n\n@@CONSOLE END 0\n"
-        self.assertEqual(self.run_output(log), (b"no newline", b"", 0))
+    def test_empty_texts(self):
+        log = b"x\n@@CONSOLE OUT\n@@CONSOLE ERR\n@@CONSOLE END 0\n"
+        self.assertEqual(self.run_output(log), (b"", b"", 0))
 
     def test_a_vm_that_did_not_finish_fails(self):
-        out, err, status = self.run_output(b"@@CONSOLE OUT\npartial\n")
-        self.assertEqual((out, status), (b"", 1))
-        self.assertIn(b"the VM did not finish", err)
+        for log in (b"@@CONSOLE OUT\n 41\n", b"@@CONSOLE OUT\n 41\n@@CONSOLE ERR\n@@CONSOLE END\n"):
+            with self.subTest(log=log):
+                out, err, status = self.run_output(log)
+                self.assertEqual((out, status), (b"", 1))
+                self.assertIn(b"the VM did not finish", err)
 
 
 class Worlds(unittest.TestCase):

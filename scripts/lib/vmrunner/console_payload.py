@@ -48,26 +48,29 @@ def for_cases(world, out, rootfs, sim, hz):
     made = sorted(glob.glob(f"{generated}/*.zsim"))
     scripts = own + shared + made
     subprocess.run([f"{VM}/sim-expect", sim, exp, str(hz), *scripts], check=True)
-    # The console scripts as console.sh runs them (tests/vm/console-prep).
-    prepared = f"{out}/console-scenarios"
-    subprocess.run([f"{VM}/console-prep", sim, prepared, *scripts], check=True)
 
+    # The console scripts as they are, which the VM's console
+    # (bin/zorv-console) reads as zorv-sim does: tests/vm/scenarios' in
+    # vm/scenarios, the console's own and the generated ones in
+    # vm/console-scenarios, a VM world's own copy of a script
+    # (tests/vm/expected-vm/NAME.zsim) in its place; and the files they
+    # name (eeprom=...), a relative name beside its script, as sim-expect
+    # runs each script from its own directory.
     for d in ("vm/scenarios", "vm/console-scenarios"):
         os.makedirs(f"{rootfs}/{d}", exist_ok=True)
     for s in own:
         shutil.copy(s, f"{rootfs}/vm/scenarios/")
-    for s in shared + glob.glob(f"{prepared}/*") + made:
+    for s in shared + made + sorted(glob.glob(f"{VM}/expected-vm/*.zsim")):
         shutil.copy(s, f"{rootfs}/vm/console-scenarios/")
-    os.replace(f"{rootfs}/vm/console-scenarios/help.txt", f"{rootfs}/vm/help.txt")
+    for vmdir, base in (("console-scenarios", f"{ROOT}/tests/scenarios"),
+                        ("scenarios", f"{VM}/scenarios")):
+        subprocess.run([f"{VM}/carry-files", rootfs, f"/vm/{vmdir}", base,
+                        *sorted(glob.glob(f"{rootfs}/vm/{vmdir}/*.zsim"))], check=True)
+    shutil.copy(f"{out}/zorv-console", f"{rootfs}/bin/zorv-console")
     shutil.copytree(exp, f"{rootfs}/vm/expected")
     expectations(world, f"{rootfs}/vm/expected-vm")
-    for f in ("console.sh", "normalise.sed", "order.awk", "compare.sed"):
+    for f in ("normalise.sed", "compare.sed"):
         shutil.copy(f"{VM}/{f}", f"{rootfs}/vm/")
-    # Files the scripts name (eeprom=...): a relative name beside them, as
-    # sim-expect runs each script from its own directory.
-    for d in (f"{ROOT}/tests/scenarios", f"{VM}/scenarios"):
-        subprocess.run([f"{VM}/carry-files", rootfs, "/vm/console-scenarios", d,
-                        *sorted(glob.glob(f"{prepared}/*.sh"))], check=True)
 
 
 def host_checks(world, out, sim, tally):
@@ -114,6 +117,15 @@ def host_checks(world, out, sim, tally):
                     "cat /proc/octeon_info\n")
         matches("a script naming files by relative and absolute paths, with an empty option value",
                 "--serial", "", "--cpu-id", "0x5", "scripts/files.zsim")
+    # Every byte as the console printed it: a carriage return and bytes
+    # above 0x7F in a file's text and in echo's, a blank inside a hw word
+    # (the board model takes each word whole), and a NUL in one, which both
+    # refuse.
+    with open(f"{cwd}/scripts/bytes.zsim", "wb") as f:
+        f.write(b"hw sfp insert eth5 vendor='AC\rME\xc3\xa9' part=\"P Q\"\nsleep 1\n"
+                b"cat eth5/sfp_data\ntree eth5\nhw button pre\0ss\necho 'caf\xe9 \r'\n")
+    matches("a script whose output holds every kind of byte", "-x", "scripts/bytes.zsim")
+    matches("--help", "--help")
     r = subprocess.run(vc + ["--hz", "999", "-c", "cat eth0/speed"], env=env,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     tally.host("vm-console refuses a tick rate the kernel does not have",

@@ -8,8 +8,11 @@ error apart, as zorv-sim does for the same script.
   scripts/vm-console ... -c 'command; command'
 
 Without SCRIPT or -c the script is read from standard input. The options
-are zorv-sim's (docs/console.md); one that has no meaning in a real kernel
-(--hz other than the kernel's own rate) is refused with exit status 2.
+are zorv-sim's (docs/console.md), and --help is its; one that has no
+meaning in a real kernel (--hz other than the kernel's own rate) is
+refused with exit status 2. The console that runs the script in the VM is
+the console's own code over that kernel (tools/real_backend.cpp, built
+static by tools/build-static); what it prints comes back byte for byte.
 The modules and the initramfs are built once and kept while their sources
 are unchanged (build-kmod/vm-console/ARCH-KERNEL/HASH). What the VM needs
 is fetched when missing: Debian packages (as root), the kernel tree, the
@@ -20,6 +23,7 @@ directory, where zorv-sim reads it.
 import glob
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,7 +36,7 @@ ROOT = vm.ROOT
 VALUE_OPTIONS = ("--board", "--board-code", "--serial", "--mac", "--rev", "--kern-idx",
                  "--cpu-id", "--hz", "--fail")
 SOURCES = ("core", "monitor", "sysfs", "switch", "boardio", "flash", "platform", "hw", "kmod",
-           "tests/vm", "zorvctl", "tools/tokenizer.cpp", "tools/tokenizer.h")
+           "tests/vm", "zorvctl", "tools")
 
 
 class Refused(Exception):
@@ -40,7 +44,7 @@ class Refused(Exception):
 
 
 def parse_args(argv):
-    arch, kernel, sim_args, script, command = "x86_64", None, [], None, None
+    arch, kernel, sim_args, script, command, help_asked = "x86_64", None, [], None, None, False
     i = 0
     while i < len(argv):
         a = argv[i]
@@ -60,12 +64,11 @@ def parse_args(argv):
             command = value
             i += 1
         elif a in VALUE_OPTIONS:
-            if value is None:
-                raise Refused(f"{a} needs a value")
-            sim_args += [a, value]
+            # Without its value, the console refuses it in its own words.
+            sim_args += [a] if value is None else [a, value]
             i += 1
         elif a in ("-h", "--help"):
-            return None
+            help_asked = True
         elif a.startswith("-") and a != "-":
             sim_args.append(a)
         else:
@@ -73,7 +76,7 @@ def parse_args(argv):
                 raise Refused("one script at a time")
             script = a
         i += 1
-    return arch, kernel, sim_args, script, command
+    return arch, kernel, sim_args, script, command, help_asked
 
 
 def zorv_sim():
@@ -106,9 +109,12 @@ def inputs_hash(world, kernel, busybox, sim):
     return h.hexdigest()[:16]
 
 
-def build_base(world, kernel, busybox, sim, hz, cache):
-    """The initramfs every script of this world shares: busybox, the
-    modules, the tools, the console's files."""
+def build_base(world, kernel, busybox, cache):
+    """The initramfs's part that does not change with the script: busybox,
+    the console over the running kernel and the board's tool (static, for
+    the VM's architecture), the modules, the /init that runs the console,
+    and where failslab's stack filter is to aim on a kernel without
+    fail-nth (tests/vm/console-init)."""
     jobs = os.environ.get("JOBS", "4")
     log = f"{cache}/build.log"
     with open(log, "w") as f:
@@ -121,46 +127,26 @@ def build_base(world, kernel, busybox, sim, hz, cache):
         os.makedirs(f"{rootfs}/{d}")
     shutil.copy(busybox, f"{rootfs}/bin/busybox")
     os.symlink("busybox", f"{rootfs}/bin/sh")
-    for tool in ("flash_ioctl", "load_fault"):
-        subprocess.run([world.cross + "gcc", "-static", "-O2", "-Wall", "-Wextra", "-Werror", "-o",
-                        f"{rootfs}/vm/{tool}", f"{ROOT}/tests/vm/{tool}.c"], check=True)
-    # The board's command-line tool, static, for the VM's architecture.
     with open(log, "a") as f:
-        subprocess.run([f"{ROOT}/zorvctl/build-static", world.arch, f"{rootfs}/bin/zorvctl"],
-                       stdout=f, check=True)
+        for builder, binary in (("tools", "zorv-console"), ("zorvctl", "zorvctl")):
+            if subprocess.run([f"{ROOT}/{builder}/build-static", world.arch,
+                               f"{rootfs}/bin/{binary}"], stdout=f,
+                              stderr=subprocess.STDOUT).returncode:
+                sys.stderr.write(vm.read_text(log))
+                raise RuntimeError("the VM's console did not build")
     shutil.copy(f"{ROOT}/tests/vm/console-init", f"{rootfs}/init")
-    for f in ("lib.sh", "console.sh", "normalise.sed"):
-        shutil.copy(f"{ROOT}/tests/vm/{f}", f"{rootfs}/vm/")
     for ko in glob.glob(f"{cache}/kmod/*.ko"):
         shutil.copy(ko, f"{rootfs}/vm/ko/")
-    with open(f"{rootfs}/vm/help.txt", "w") as f:
-        subprocess.run([sim, "--no-load", "-c", "help"], stdout=f, check=True)
-    with open(f"{rootfs}/vm/hz", "w") as f:
-        f.write(f"{hz}\n")
     ranges = vm.text_ranges(world, kernel)
     if ranges is not None:
         with open(f"{rootfs}/vm/text-ranges", "w") as f:
             f.write(ranges)
     vm.pack(rootfs, f"{cache}/initrd.gz")
-    subprocess.run([f"{ROOT}/tests/vm/build-script-prep", f"{cache}/script-prep"], check=True)
-
-
-def _number(text):
-    """A number as the shell's arithmetic reads it (0x..., 0...)."""
-    try:
-        return int(text, 16 if text.lower().startswith("0x") else 8 if text.startswith("0") and
-                   len(text) > 1 else 10)
-    except ValueError:
-        return None
 
 
 def main(argv):
     try:
-        parsed = parse_args(argv)
-        if parsed is None:
-            print(__doc__.split("\n\n", 1)[1].rstrip())
-            return 0
-        arch, kernel_kind, sim_args, script, command = parsed
+        arch, kernel_kind, sim_args, script, command, help_asked = parse_args(argv)
         world = worlds.find(arch, kernel_kind)
         why = worlds.missing_need(world, "vm-console")
         if why:
@@ -171,27 +157,25 @@ def main(argv):
     if not vm.install_packages("vm-console", world.packages):
         return 1
     sim = zorv_sim()
-    # The options are checked by the console itself: the same messages, the
-    # same status.
-    if command is not None and script is not None:
-        vm.say("vm-console", "give a script or -c, not both")
-        return 2
+    if help_asked:
+        os.execv(sim, [sim, "--help"])
+    # The options are checked by the console's own parser, the same in the
+    # VM: its messages and status, without a boot.
     r = subprocess.run([sim, *sim_args, "--no-load", "-c", ""], stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE)
     if r.returncode:
-        sys.stderr.buffer.write(r.stderr.replace(b"zorv-sim:", b"vm-console:"))
+        sys.stderr.buffer.write(r.stderr)
         return r.returncode
+    if command is not None and script is not None:
+        r = subprocess.run([sim, "--no-load", "-c", "", script])
+        if r.returncode:
+            return r.returncode
+    if script not in (None, "-") and not os.access(script, os.R_OK):
+        r = subprocess.run([sim, "--no-load", script], stdout=sys.stderr)
+        if r.returncode:
+            return r.returncode
 
     kernel = vm.kernel_of(world, f"{ROOT}/build-kmod/{world.out}")
-    hz = vm.config_value(kernel.config, "CONFIG_HZ")
-    # A kernel's tick rate is fixed when it is built (refused here, no boot
-    # is needed to know).
-    for i, a in enumerate(sim_args):
-        v = sim_args[i + 1] if a == "--hz" else a[5:] if a.startswith("--hz=") else None
-        if v is not None and _number(v) != int(hz):
-            vm.say("vm-console", f"--hz {v}: this kernel ticks {hz} times a second; "
-                                 "its tick rate is fixed when it is built")
-            return 2
     busybox = vm.target_busybox("vm-console", world, f"{ROOT}/build-kmod/{world.out}")
     base = f"{ROOT}/build-kmod/vm-console/{world.arch}-{world.kernel}"
     cache = f"{base}/{inputs_hash(world, kernel, busybox, sim)}"
@@ -199,41 +183,30 @@ def main(argv):
     if not (os.path.exists(initrd) and os.path.getsize(initrd)):
         shutil.rmtree(base, ignore_errors=True)
         os.makedirs(cache)
-        build_base(world, kernel, busybox, sim, hz, cache)
+        build_base(world, kernel, busybox, cache)
 
     with tempfile.TemporaryDirectory() as run:
-        run_dir = f"{run}/root/vm/run"
-        os.makedirs(run_dir)
-        prep = f"{cache}/script-prep"
-        with open(f"{run_dir}/script.sh", "wb") as out:
-            if command is not None:
-                subprocess.run([prep, "-c"], input=command.encode(), stdout=out, check=True)
-            elif script is not None:
-                with open(script, "rb") as src:
-                    subprocess.run([prep], stdin=src, stdout=out, check=True)
-            else:
-                subprocess.run([prep], stdout=out, check=True)
-        # One option a line; an empty line is an empty value (--serial "").
-        with open(f"{run_dir}/options", "w") as f:
+        # The script's part: the script as it is (/vm/script), or -c's
+        # commands (/vm/command), the options one a line (/vm/run/options;
+        # an empty line is an empty value, as in --serial ""), and the files
+        # the script names, where zorv-sim run from here would read them
+        # (/vm/run is the console's directory in the VM).
+        os.makedirs(f"{run}/root/vm/run")
+        if command is not None:
+            given = f"{run}/root/vm/command"
+            with open(given, "w") as f:
+                f.write(command)
+        else:
+            given = f"{run}/root/vm/script"
+            with open(given, "wb") as f:
+                f.write(sys.stdin.buffer.read() if script in (None, "-") else vm.read_bytes(script))
+        with open(f"{run}/root/vm/run/options", "w") as f:
             f.write("".join(f"{a}\n" for a in sim_args))
-        # The module's directories in the order the console adds them
-        # (console.sh's --fail kobject-add:N finds the Nth by name).
-        board_args, skip = [], False
-        for a in sim_args:
-            if skip:
-                skip = False
-            elif a == "--fail":
-                skip = True
-            elif not (a.startswith("--fail=") or a in ("-x", "--no-load")):
-                board_args.append(a)
-        with open(f"{run_dir}/script.order", "w") as f:
-            subprocess.run([sim, *board_args, "-c", "ls"], stdout=f, stderr=subprocess.DEVNULL)
-        # Files the script names, where zorv-sim run from here would read them.
         subprocess.run([f"{ROOT}/tests/vm/carry-files", f"{run}/root", "/vm/run", os.getcwd(),
-                        f"{run_dir}/script.sh"], check=True)
+                        given], check=True)
         vm.pack(f"{run}/root", f"{run}/script.gz")
         with open(f"{run}/initrd.gz", "wb") as f:
-            for part in (f"{cache}/initrd.gz", f"{run}/script.gz"):
+            for part in (initrd, f"{run}/script.gz"):
                 f.write(vm.read_bytes(part))
         cmd = vm.qemu_command(world, kernel, f"{run}/initrd.gz", "")
         vm.boot(cmd, f"{run}/console.log", int(os.environ.get("ZORV_VM_TIMEOUT", "600")))
@@ -243,19 +216,29 @@ def main(argv):
     return console_output(log)
 
 
+HEX_LINE = re.compile(rb"^( [0-9a-f]{2})+$")
+
+
 def console_output(log):
-    """The console's texts between the VM's markers, each followed by one
-    newline of the VM's own; its status."""
+    """The console's standard output and standard error from the VM's
+    serial log, where /init wrote each as hex (the serial line drops
+    carriage returns): every byte as the console printed it. Its status."""
     lines = log.split(b"\n")
     try:
-        out = next(i for i, l in enumerate(lines) if l.endswith(b"@@CONSOLE OUT"))
+        out = lines.index(b"@@CONSOLE OUT")
         err = lines.index(b"@@CONSOLE ERR", out)
         end = next(i for i in range(err, len(lines)) if lines[i].startswith(b"@@CONSOLE END"))
-    except (StopIteration, ValueError):
+        status = int(lines[end].split()[2])
+    except (StopIteration, ValueError, IndexError):
         vm.say("vm-console", "the VM did not finish; its console:")
         sys.stderr.buffer.write(b"\n".join(lines[-30:]) + b"\n")
         return 1
-    sys.stdout.buffer.write(b"\n".join(lines[out + 1:err]))
+
+    def text(first, last):
+        return bytes.fromhex(b"".join(l for l in lines[first:last] if HEX_LINE.match(l)).decode())
+
+    sys.stdout.buffer.write(text(out + 1, err))
     sys.stdout.flush()
-    sys.stderr.buffer.write(b"\n".join(lines[err + 1:end]))
-    return int(lines[end].split()[-1])
+    sys.stderr.buffer.write(text(err + 1, end))
+    sys.stderr.flush()
+    return status

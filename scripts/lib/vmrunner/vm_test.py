@@ -202,7 +202,7 @@ def host_checks(world, kernel, out, jobs, tally):
 
 def build_tools(world, out):
     cc = world.cross + "gcc"
-    for tool in ("flash_ioctl", "write1", "load_fault"):
+    for tool in ("flash_ioctl", "write1"):
         subprocess.run([cc, "-static", "-O2", "-Wall", "-Wextra", "-Werror", "-o", f"{out}/{tool}",
                         f"{ROOT}/tests/vm/{tool}.c"], check=True)
     # The fuzz replay decodes inputs with the targets' own header. A static
@@ -211,8 +211,10 @@ def build_tools(world, out):
     pie = "-static-pie" if world.arch == "x86_64" else "-static"
     subprocess.run([cc, pie, "-O2", "-Wall", "-Wextra", "-Werror", "-I", ROOT, "-o",
                     f"{out}/fuzz_replay", f"{ROOT}/tests/vm/fuzz_replay.c"], check=True)
-    # The board's command-line tool, static, for the VM's architecture.
+    # The board's command-line tool and the console over the running
+    # kernel, static, for the VM's architecture.
     subprocess.run([f"{ROOT}/zorvctl/build-static", world.arch, f"{out}/zorvctl"], check=True)
+    subprocess.run([f"{ROOT}/tools/build-static", world.arch, f"{out}/zorv-console"], check=True)
 
 
 def zorv_sim(jobs, log):
@@ -244,7 +246,7 @@ def initramfs(world, kernel, out, busybox, sim, hz, selection):
     shutil.copy(f"{ROOT}/tests/vm/lib.sh", f"{rootfs}/vm/")
     shutil.copytree(f"{ROOT}/tests/vm/cases", f"{rootfs}/vm/cases")
     console_payload.for_cases(world, out, rootfs, sim, hz)
-    for tool in ("flash_ioctl", "write1", "load_fault", "fuzz_replay"):
+    for tool in ("flash_ioctl", "write1", "fuzz_replay"):
         shutil.copy(f"{out}/{tool}", f"{rootfs}/vm/")
     # The fuzz targets' seed corpora and their replay (tests/vm/fuzz_replay.sh).
     shutil.copy(f"{ROOT}/tests/vm/fuzz_replay.sh", f"{rootfs}/vm/")

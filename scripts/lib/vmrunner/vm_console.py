@@ -194,8 +194,8 @@ def main(argv):
         os.makedirs(f"{run}/root/vm/run")
         if command is not None:
             given = f"{run}/root/vm/command"
-            with open(given, "w") as f:
-                f.write(command)
+            with open(given, "wb") as f:
+                f.write(os.fsencode(command))  # its bytes as given, UTF-8 or not
         else:
             given = f"{run}/root/vm/script"
             with open(given, "wb") as f:

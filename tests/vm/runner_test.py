@@ -60,31 +60,45 @@ class StepCounts(unittest.TestCase):
 
 
 class ConsoleTexts(unittest.TestCase):
-    def run_output(self, log):
+    def run_output(self, texts, log=b""):
         out, err = io.BytesIO(), io.BytesIO()
         text_out = io.TextIOWrapper(out, write_through=True)
         text_err = io.TextIOWrapper(err, write_through=True)
         with contextlib.redirect_stdout(text_out), contextlib.redirect_stderr(text_err):
-            status = vm_console.console_output(log)
+            status = vm_console.console_output(texts, log)
         return out.getvalue(), err.getvalue(), status
 
-    def test_every_byte_and_the_status_between_the_markers(self):
-        # od -An -tx1 of "A\r\n\xff\x00" and of "err\n", a kernel line between
-        log = (b"[    1.2] kernel line\n@@CONSOLE BOOTED 1.3\n\n@@CONSOLE OUT\n"
-               b" 41 0d 0a ff 00\n@@CONSOLE ERR\n 65 72\nrandom: crng init done\n 72 0a\n"
-               b"@@CONSOLE END 1\n@@CONSOLE TIME 2.0\n")
-        self.assertEqual(self.run_output(log), (b"A\r\n\xff\x00", b"err\n", 1))
+    def test_every_byte_and_the_status(self):
+        # od -An -tx1 of "A\r\n\xff\x00" and of "err\n", as the VM's /init writes them
+        texts = (b"@@CONSOLE OUT\n 41 0d 0a ff 00\n@@CONSOLE OUT-BYTES 5\n"
+                 b"@@CONSOLE ERR\n 65 72\n 72 0a\n@@CONSOLE ERR-BYTES 4\n@@CONSOLE END 1\n")
+        self.assertEqual(self.run_output(texts), (b"A\r\n\xff\x00", b"err\n", 1))
 
     def test_empty_texts(self):
-        log = b"x\n@@CONSOLE OUT\n@@CONSOLE ERR\n@@CONSOLE END 0\n"
-        self.assertEqual(self.run_output(log), (b"", b"", 0))
+        texts = (b"@@CONSOLE OUT\n@@CONSOLE OUT-BYTES 0\n@@CONSOLE ERR\n@@CONSOLE ERR-BYTES 0\n"
+                 b"@@CONSOLE END 0\n")
+        self.assertEqual(self.run_output(texts), (b"", b"", 0))
 
-    def test_a_vm_that_did_not_finish_fails(self):
-        for log in (b"@@CONSOLE OUT\n 41\n", b"@@CONSOLE OUT\n 41\n@@CONSOLE ERR\n@@CONSOLE END\n"):
-            with self.subTest(log=log):
-                out, err, status = self.run_output(log)
+    def test_a_text_that_did_not_come_back_whole_fails(self):
+        for texts in (
+            # a line of OUT lost on the way
+            b"@@CONSOLE OUT\n 41\n@@CONSOLE OUT-BYTES 17\n@@CONSOLE ERR\n@@CONSOLE ERR-BYTES 0\n"
+            b"@@CONSOLE END 0\n",
+            # ERR's size line lost
+            b"@@CONSOLE OUT\n 41\n@@CONSOLE OUT-BYTES 1\n@@CONSOLE ERR\n 41\n@@CONSOLE END 0\n",
+        ):
+            with self.subTest(texts=texts):
+                out, err, status = self.run_output(texts)
+                self.assertEqual((out, status), (b"", 1))
+                self.assertIn(b"came back with", err)
+
+    def test_a_vm_that_did_not_finish_fails_showing_its_console(self):
+        for texts in (b"", b"@@CONSOLE OUT\n 41\n", b"@@CONSOLE END x\n"):
+            with self.subTest(texts=texts):
+                out, err, status = self.run_output(texts, b"Kernel panic - not syncing\n")
                 self.assertEqual((out, status), (b"", 1))
                 self.assertIn(b"the VM did not finish", err)
+                self.assertIn(b"Kernel panic", err)
 
 
 class Worlds(unittest.TestCase):

@@ -238,15 +238,19 @@ def low_initrd(world, kernel, initrd):
     return options, append
 
 
-def qemu_command(world, kernel, initrd, append):
+def qemu_command(world, kernel, initrd, append, second_serial=None):
     """The one QEMU command line of a world. APPEND is the run's part of
-    the kernel command line."""
+    the kernel command line; SECOND_SERIAL, a file that takes what the
+    guest writes to its second serial port (the kernel's console is the
+    first)."""
     q = world.qemu_for_run()
     cmd = [q.binary, *q.machine]
     if q.cpu:
         cmd += ["-cpu", q.cpu]
     cmd += ["-smp", str(q.cpus), "-m", str(q.memory), "-nographic", "-no-reboot",
             "-nic", "none", "-kernel", kernel.image]
+    if second_serial:
+        cmd += ["-serial", "mon:stdio", "-serial", f"file:{second_serial}"]
     words = ["console=ttyS0", "panic=-1", "printk.time=0", "loglevel=1"]
     if world.initrd == "after-image":
         options, placed = low_initrd(world, kernel, initrd)

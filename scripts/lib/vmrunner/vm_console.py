@@ -208,37 +208,54 @@ def main(argv):
         with open(f"{run}/initrd.gz", "wb") as f:
             for part in (initrd, f"{run}/script.gz"):
                 f.write(vm.read_bytes(part))
-        cmd = vm.qemu_command(world, kernel, f"{run}/initrd.gz", "")
+        # The second serial port carries the console's texts
+        # (console_output), where no kernel line can fall among them.
+        texts = f"{run}/texts"
+        cmd = vm.qemu_command(world, kernel, f"{run}/initrd.gz", "", second_serial=texts)
         vm.boot(cmd, f"{run}/console.log", int(os.environ.get("ZORV_VM_TIMEOUT", "600")))
         log = vm.read_bytes(f"{run}/console.log").replace(b"\r", b"")
-    with open(f"{base}/last-console.log", "wb") as f:
-        f.write(log)
-    return console_output(log)
+        with open(f"{base}/last-console.log", "wb") as f:
+            f.write(log)
+        texts = vm.read_bytes(texts).replace(b"\r", b"") if os.path.exists(texts) else b""
+    return console_output(texts, log, f"{base}/last-console.log")
 
 
 HEX_LINE = re.compile(rb"^( [0-9a-f]{2})+$")
 
 
-def console_output(log):
-    """The console's standard output and standard error from the VM's
-    serial log, where /init wrote each as hex (the serial line drops
-    carriage returns): every byte as the console printed it. Its status."""
-    lines = log.split(b"\n")
+def console_output(texts, log=b"", log_path="the VM's console"):
+    """The console's standard output and standard error from what the VM
+    wrote on its second serial port: each as hex (a tty would turn a
+    newline into a carriage return and a newline) with its size after it,
+    which is checked: every byte as the console printed it. Its status, 1
+    when a text did not come back whole or the VM did not finish (then LOG,
+    the kernel's console, says why)."""
+    lines = texts.split(b"\n")
     try:
-        out = lines.index(b"@@CONSOLE OUT")
-        err = lines.index(b"@@CONSOLE ERR", out)
-        end = next(i for i in range(err, len(lines)) if lines[i].startswith(b"@@CONSOLE END"))
+        end = next(i for i, l in enumerate(lines) if l.startswith(b"@@CONSOLE END "))
         status = int(lines[end].split()[2])
     except (StopIteration, ValueError, IndexError):
         vm.say("vm-console", "the VM did not finish; its console:")
-        sys.stderr.buffer.write(b"\n".join(lines[-30:]) + b"\n")
+        sys.stderr.buffer.write(b"\n".join(log.split(b"\n")[-30:]) + b"\n")
         return 1
-
-    def text(first, last):
-        return bytes.fromhex(b"".join(l for l in lines[first:last] if HEX_LINE.match(l)).decode())
-
-    sys.stdout.buffer.write(text(out + 1, err))
+    got = {}
+    for name in ("OUT", "ERR"):
+        try:
+            first = lines.index(b"@@CONSOLE " + name.encode())
+            size_at = next(i for i in range(first, len(lines))
+                           if lines[i].startswith(b"@@CONSOLE " + name.encode() + b"-BYTES "))
+            size = int(lines[size_at].split()[2])
+        except (StopIteration, ValueError, IndexError):
+            first, size_at, size = 0, 0, None
+        text = bytes.fromhex(b"".join(l for l in lines[first + 1:size_at]
+                                      if HEX_LINE.match(l)).decode())
+        if size is None or len(text) != size:
+            vm.say("vm-console", f"the console's {name} came back with {len(text)} of its "
+                                 f"{'?' if size is None else size} bytes ({log_path})")
+            return 1
+        got[name] = text
+    sys.stdout.buffer.write(got["OUT"])
     sys.stdout.flush()
-    sys.stderr.buffer.write(text(err + 1, end))
+    sys.stderr.buffer.write(got["ERR"])
     sys.stderr.flush()
     return status

@@ -38,8 +38,7 @@ void zb_cycles_stats_call() {
         ++stamps_dropped;
 }
 
-int zb_cycles_command(int argc, const char *const *argv, hw::TextBuffer &out,
-                      hw::TextBuffer &err) {
+int zb_cycles_command(int argc, const char *const *argv, hw::TextBuffer &out, hw::TextBuffer &err) {
     unsigned long flags;
     if (argc == 1) {
         zb_lock_bus(&flags);

@@ -23,5 +23,4 @@ void zb_cycles_stats_call();
 // reads so far; "cycles take" answers the count at each statistics call
 // since the last take, one a line, oldest first, then "dropped N" if the
 // record had no room for some, and forgets them.
-int zb_cycles_command(int argc, const char *const *argv, hw::TextBuffer &out,
-                      hw::TextBuffer &err);
+int zb_cycles_command(int argc, const char *const *argv, hw::TextBuffer &out, hw::TextBuffer &err);

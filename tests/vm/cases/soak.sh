@@ -11,12 +11,11 @@
 # The verdict is counts, never times: no checker report (the runner's scan
 # of the case's log), every read of a file of a loaded module answered,
 # every unload returned (a thread that misses its stop keeps rmmod in
-# kthread_stop: the kernel's hung-task detector reports it, and the loader
-# never reports back), and every
-# statistics call made in an even cycle of the module's own count, which
-# the board model keeps by the one SFP presence poll each cycle makes
-# (kmod/board/monitor_cycles.h). Objects left behind show in the runner's
-# kmemleak scan after the last unload.
+# kthread_stop: the kernel's hung-task detector reports it, and the case
+# ends there), and every statistics call made in an even cycle of the
+# module's own count, which the board model keeps by the one SFP presence
+# poll each cycle makes (kmod/board/monitor_cycles.h). Objects left behind
+# show in the runner's kmemleak scan after the last unload.
 KCLOCK_KO=$KO/kclock/zorv_platform.ko
 soak_s=$(sed -n 's/.*zorv\.soak=\([0-9]*\).*/\1/p' /proc/cmdline)
 soak_s=${soak_s:-60}
@@ -45,6 +44,29 @@ board() {
 set_state() { echo "$1 $2" > $S/state.new && mv $S/state.new $S/state; }
 set_state 0 down
 
+# An unload takes a cycle at most (the stop is seen once the thread's sleep
+# ends) and a task here never waits uninterruptibly longer: the hung-task
+# detector, where the kernel has it, names an rmmod stuck in kthread_stop
+# within 10 s rather than its default two minutes.
+HUNG=/proc/sys/kernel/hung_task_timeout_secs
+[ -w $HUNG ] && { hung_was=$(cat $HUNG); echo 10 > $HUNG; }
+restore_hung() { [ -z "${hung_was:-}" ] || echo "$hung_was" > $HUNG; }
+# rmmod, watched: status 0 once it has returned, 1 if the detector reports
+# it hung first (it stays so; without a detector the case's limit ends it).
+unload_returns() {
+	rmmod zorv_platform &
+	_rmmod=$!
+	while kill -0 $_rmmod 2> /dev/null; do
+		checker_reports > $S/reports.$1
+		if grep -q '^hung ' $S/reports.$1; then
+			echo "an unload did not return: $(grep '^hung ' $S/reports.$1 | head -n 1)" >> $S/hung
+			return 1
+		fi
+		sleep 0.2
+	done
+	wait $_rmmod
+}
+
 # Every file that can be read, in every directory, as the module makes them.
 insmod $KCLOCK_KO
 readable=$(cd $ZP && for d in $(ls -d */ | sort); do
@@ -52,7 +74,11 @@ readable=$(cd $ZP && for d in $(ls -d */ | sort); do
 	case $d in holders|notes|sections|drivers|parameters) continue ;; esac
 	for f in $(ls $d); do [ $((0$(stat -c %a $d/$f) & 0444)) != 0 ] && echo $d/$f; done
 done)
-rmmod zorv_platform
+if ! unload_returns main; then
+	check "every unload returned" "$(cat $S/hung)" ""
+	restore_hung
+	return
+fi
 check_true "the module has files to read" [ -n "$readable" ]
 
 end=$(($(cut -d. -f1 /proc/uptime) + soak_s))
@@ -157,7 +183,11 @@ loader() {
 			set_state $g up
 			sleep $hold
 			set_state $g down
-			rmmod zorv_platform && unloads=$((unloads + 1))
+			if ! unload_returns loader; then
+				set_state $g stuck
+				break 2
+			fi
+			unloads=$((unloads + 1))
 			board cycles take > $S/stamps
 			while read -r stamp dropped; do
 				if [ "$stamp" = dropped ]; then
@@ -177,33 +207,18 @@ loader() {
 	echo "$loads $unloads $failed_loads $calls $odd $(board cycles | sed -n 's/^polls //p')" > $S/loader
 }
 
-# An unload takes a cycle at most (the stop is seen once the thread's sleep
-# ends) and a task here never waits uninterruptibly longer: the detector,
-# where the kernel has it, names an rmmod stuck in kthread_stop within 10 s
-# rather than its default two minutes.
-HUNG=/proc/sys/kernel/hung_task_timeout_secs
-[ -w $HUNG ] && { hung_was=$(cat $HUNG); echo 10 > $HUNG; }
-
 board caller start > /dev/null
-tasks=
-for r in 1 2; do reader $r & tasks="$tasks $!"; done
-for p in 1 2; do port_writer $p & tasks="$tasks $!"; done
-for w in 1 2; do switch_writer $w & tasks="$tasks $!"; done
-sfp_changer & tasks="$tasks $!"
-link_flapper & tasks="$tasks $!"
-netdev_changer & tasks="$tasks $!"
+for r in 1 2; do reader $r & done
+for p in 1 2; do port_writer $p & done
+for w in 1 2; do switch_writer $w & done
+sfp_changer &
+link_flapper &
+netdev_changer &
 loader &
-for t in $tasks; do wait $t; done
-# The loader ends after its last unload; an unload that never returns ends
-# the wait with the detector's report (or, without one, the case's limit).
-while [ ! -s $S/loader ]; do
-	checker_reports > $S/reports
-	grep -q '^hung ' $S/reports && break
-	sleep 1
-done
-[ -n "${hung_was:-}" ] && echo "$hung_was" > $HUNG
-check_true "every unload returned" [ -s $S/loader ]
-[ -s $S/loader ] || return
+wait
+restore_hung
+check "every unload returned" "$(cat $S/hung 2> /dev/null)" ""
+[ -s $S/hung ] && return
 board caller stop > /dev/null
 caller=$(hw caller)
 

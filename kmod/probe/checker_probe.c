@@ -134,11 +134,16 @@ static void cp_spin(int seconds)
 /* Touched by both race threads with plain accesses, on purpose. */
 static unsigned long cp_racy;
 
+/*
+ * Both give way whenever the scheduler wants the CPU: without preemption a
+ * loop that never does would keep the loader (and everyone else) off the
+ * two CPUs for good.
+ */
 static int cp_race_writer(void *data)
 {
 	while (!kthread_should_stop()) {
 		cp_racy++;
-		cpu_relax();
+		cond_resched();
 	}
 	return 0;
 }
@@ -149,7 +154,7 @@ static int cp_race_reader(void *data)
 
 	while (!kthread_should_stop()) {
 		seen += cp_racy;
-		cpu_relax();
+		cond_resched();
 	}
 	return seen == 1; /* uses the sum, so the reads stay */
 }

@@ -102,12 +102,19 @@ static struct zk_attr_map zk_attr_maps[ZK_MAX_ATTRS];
 static struct zk_obj_slot zk_obj_slots[ZK_MAX_OBJS];
 static DEFINE_SPINLOCK(zk_pool_lock);
 
+/*
+ * Without zk_pool_lock: a show or store of one object looks its slot up
+ * while another object's slot is taken or released (at load and unload,
+ * or from a delayed release). Those change a slot's kobj under the lock
+ * with WRITE_ONCE; the other fields matter only to the slot's own object,
+ * which is live while its files are used.
+ */
 static struct zk_obj_slot *zk_slot_of(const struct kobject *kobj)
 {
 	int i;
 
 	for (i = 0; i < ZK_MAX_OBJS; i++)
-		if (zk_obj_slots[i].kobj == kobj)
+		if (READ_ONCE(zk_obj_slots[i].kobj) == kobj)
 			return &zk_obj_slots[i];
 	return NULL;
 }
@@ -173,7 +180,9 @@ static void zk_kobj_release(struct kobject *kobj)
 		return;
 	ztype = slot->ztype;
 	spin_lock_irqsave(&zk_pool_lock, flags);
-	memset(slot, 0, sizeof(*slot));
+	WRITE_ONCE(slot->kobj, NULL);
+	memset((char *)slot + offsetof(struct zk_obj_slot, ztype), 0,
+	       sizeof(*slot) - offsetof(struct zk_obj_slot, ztype));
 	spin_unlock_irqrestore(&zk_pool_lock, flags);
 	if (ztype->release)
 		ztype->release((struct zk_kobject *)kobj);
@@ -195,7 +204,7 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 		if (!zk_obj_slots[i].kobj)
 			slot = &zk_obj_slots[i];
 	if (slot) {
-		slot->kobj = kobj;
+		WRITE_ONCE(slot->kobj, kobj);
 		slot->ztype = ztype;
 		slot->ktype.release = zk_kobj_release;
 		slot->ktype.sysfs_ops = &zk_sysfs_ops;

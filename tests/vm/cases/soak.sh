@@ -46,10 +46,15 @@ set_state 0 down
 
 # An unload takes a cycle at most (the stop is seen once the thread's sleep
 # ends) and a task here never waits uninterruptibly longer: the hung-task
-# detector, where the kernel has it, names an rmmod stuck in kthread_stop
-# within 10 s rather than its default two minutes.
+# detector names an rmmod stuck in kthread_stop. On 6.1 within 30 s, as in
+# the debug kernels, rather than the distribution's two minutes; 3.10
+# keeps its two minutes, since its kmemleak thread sleeps uninterruptibly
+# for its first minute after boot.
 HUNG=/proc/sys/kernel/hung_task_timeout_secs
-[ -w $HUNG ] && { hung_was=$(cat $HUNG); echo 10 > $HUNG; }
+if [ -w $HUNG ] && ! kernel_before 4 0 && [ "$(cat $HUNG)" -gt 30 ]; then
+	hung_was=$(cat $HUNG)
+	echo 30 > $HUNG
+fi
 restore_hung() { [ -z "${hung_was:-}" ] || echo "$hung_was" > $HUNG; }
 # rmmod, watched: status 0 once it has returned, 1 if the detector reports
 # it hung first (it stays so; without a detector the case's limit ends it).

@@ -58,14 +58,20 @@ fi
 restore_hung() { [ -z "${hung_was:-}" ] || echo "$hung_was" > $HUNG; }
 # rmmod, watched: status 0 once it has returned, 1 if the detector reports
 # it hung first (it stays so; without a detector the case's limit ends it).
+# The log is searched every 5 s: a search reads the whole log, and the
+# unloads are many.
 unload_returns() {
 	rmmod zorv_platform &
 	_rmmod=$!
+	_looks=0
 	while kill -0 $_rmmod 2> /dev/null; do
-		checker_reports > $S/reports.$1
-		if grep -q '^hung ' $S/reports.$1; then
-			echo "an unload did not return: $(grep '^hung ' $S/reports.$1 | head -n 1)" >> $S/hung
-			return 1
+		_looks=$((_looks + 1))
+		if [ $((_looks % 25)) = 0 ]; then
+			checker_reports > $S/reports.$1
+			if grep -q '^hung ' $S/reports.$1; then
+				echo "an unload did not return: $(grep '^hung ' $S/reports.$1 | head -n 1)" >> $S/hung
+				return 1
+			fi
 		fi
 		sleep 0.2
 	done

@@ -39,6 +39,8 @@
 #include "kmod/module_entry.h"
 #include "kmod/sw_lock.h"
 #include "kmod/zorv_glue.h"
+/* READ_ONCE and WRITE_ONCE on 3.10 too: only macros, no board-model code. */
+#include "kmod/board/read_once.h"
 #ifdef ZK_SCRIPT_CLOCK
 #include "kmod/board/script_clock.h"
 #endif

@@ -3,7 +3,9 @@
 // once everything it reads exists, and the switch is programmed before
 // switch0 is visible. The kernel calls no shutdown after a failed start-up,
 // so a failing step releases what the earlier ones created; shutdown after
-// a start-up that ended early releases only what was created.
+// a start-up that ended early releases only what was created. Neither
+// returns to the loader before the kernel has released every object it let
+// go of: the objects are module storage.
 #include "core/startup.h"
 
 #include "boardio/expander.h"
@@ -46,6 +48,16 @@ struct startup_progress {
 
 startup_progress progress;
 
+// The objects whose reference this load has dropped and whose release has
+// not been waited for: ports, the one whose add failed, switch0, global.
+constexpr int kMaxObjects = kMaxPorts + 2;
+struct pending_releases {
+    zk_completion *released[kMaxObjects];
+    int count;
+};
+
+pending_releases pending;
+
 // The storage is reused by the next load in the same address space, so
 // every value that start-up reads before it writes it goes back to what a
 // freshly loaded image holds.
@@ -58,7 +70,31 @@ void reset_module_state() {
     sw_lock_reset();
     _intf_kobj_type.default_attrs = nullptr;
     progress = startup_progress{};
+    pending.count = 0;
 }
+
+// ---- the objects' lives ----
+
+void init_object(zk_kobject *kobj, zk_completion *released, zk_kobj_type *type) {
+    zk_init_completion(released);
+    zk_kobject_init(kobj, type);
+}
+
+// The module's own reference goes; the release comes when the kernel's last
+// holder lets go, which may be later.
+void drop_object(zk_kobject *kobj, zk_completion *released) {
+    zk_kobject_put(kobj);
+    pending.released[pending.count++] = released;
+}
+
+// Every release the dropped objects still owe, however late it comes: the
+// kernel frees the module's storage once it is back with the loader.
+void wait_for_releases() {
+    for (int i = 0; i < pending.count; ++i) zk_wait_for_completion(pending.released[i]);
+    pending.count = 0;
+}
+
+void drop_port(int i) { drop_object(&_intf_obj[i].kobj, &_intf_obj[i].released); }
 
 // ---- the steps' releases; each undoes only what was done ----
 
@@ -76,23 +112,23 @@ void clear_hooks() {
 }
 
 void put_ports_in_order() {
-    for (int i = 0; i < progress.ports_added; ++i) zk_kobject_put(&_intf_obj[i].kobj);
+    for (int i = 0; i < progress.ports_added; ++i) drop_port(i);
     progress.ports_added = 0;
 }
 
 void put_ports_reversed() {
-    while (progress.ports_added > 0) zk_kobject_put(&_intf_obj[--progress.ports_added].kobj);
+    while (progress.ports_added > 0) drop_port(--progress.ports_added);
 }
 
 void put_switch0() {
     if (!progress.switch0_added) return;
-    zk_kobject_put(&_sw_obj.kobj);
+    drop_object(&_sw_obj.kobj, &_sw_obj.released);
     progress.switch0_added = false;
 }
 
 void put_global() {
     if (!progress.global_added) return;
-    zk_kobject_put(&_glb_obj.kobj);
+    drop_object(&_glb_obj.kobj, &_glb_obj.released);
     progress.global_added = false;
 }
 
@@ -124,13 +160,16 @@ int unwind(int result) {
     clear_hooks();
     put_ports_reversed();
     stop_thread();
+    wait_for_releases();
     return result;
 }
 
 // An object whose add failed was initialised all the same; its reference is
-// dropped like that of an added one.
-int fail_add(zk_kobject *kobj, int err) {
-    zk_kobject_put(kobj);
+// dropped like that of an added one, and its release is waited for as well:
+// it holds no reference on the module's directory, so the loader would not
+// wait for it.
+int fail_add(zk_kobject *kobj, zk_completion *released, int err) {
+    drop_object(kobj, released);
     return unwind(err);
 }
 
@@ -166,10 +205,10 @@ int add_ports() {
         // force at that moment; a kind without a slot keeps the last list.
         const u8 kind = plat_attr->port_type[i];
         if (kind < kNumPortTypes) _intf_kobj_type.default_attrs = plat_attr->def_attrs[kind];
-        zk_kobject_init(&obj.kobj, &_intf_kobj_type);
+        init_object(&obj.kobj, &obj.released, &_intf_kobj_type);
         const int err =
             zk_kobject_add(&obj.kobj, zk_this_module_kobject(), "%s", plat_attr->port_name[i]);
-        if (err) return fail_add(&obj.kobj, err);
+        if (err) return fail_add(&obj.kobj, &obj.released, err);
         progress.ports_added = i + 1;
     }
     return 0;
@@ -192,21 +231,24 @@ void install_hooks() {
 
 // One board-wide directory under the module's; `added` records it for the
 // releases.
-int add_directory(zk_kobject *kobj, zk_kobj_type *type, const char *name, bool *added) {
-    zk_kobject_init(kobj, type);
+int add_directory(zk_kobject *kobj, zk_completion *released, zk_kobj_type *type, const char *name,
+                  bool *added) {
+    init_object(kobj, released, type);
     const int err = zk_kobject_add(kobj, zk_this_module_kobject(), "%s", name);
-    if (err) return fail_add(kobj, err);
+    if (err) return fail_add(kobj, released, err);
     *added = true;
     return 0;
 }
 
 int add_switch0() {
-    return add_directory(&_sw_obj.kobj, &_sw_kobj_type, "switch0", &progress.switch0_added);
+    return add_directory(&_sw_obj.kobj, &_sw_obj.released, &_sw_kobj_type, "switch0",
+                         &progress.switch0_added);
 }
 
 int add_global() {
     zk_memset(&_glb_obj, 0, sizeof(_glb_obj));
-    return add_directory(&_glb_obj.kobj, &_glb_kobj_type, "global", &progress.global_added);
+    return add_directory(&_glb_obj.kobj, &_glb_obj.released, &_glb_kobj_type, "global",
+                         &progress.global_added);
 }
 
 int create_board_info() {
@@ -290,4 +332,5 @@ extern "C" void zorv_sysinfo_exit(void) {
     remove_board_info();
     unregister_flash();
     stop_thread();
+    wait_for_releases();
 }

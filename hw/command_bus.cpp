@@ -15,12 +15,19 @@ constexpr u32 kMaxI2cByte = 0xFF;
 constexpr u32 kMaxWord = 0xFFFFFFFF;
 constexpr u32 kMmioAlign = 4;
 
-// argv[i] as a number up to max, or "hw NAME: bad WHAT 'ARG'".
-bool arg(const CommandCall &c, int i, u32 max, const char *what, u32 *v) {
+// argv[i] as a number up to max, or "hw NAME: bad WHAT 'ARG' (RANGE)".
+bool arg(const CommandCall &c, int i, u32 max, const char *what, const char *range, u32 *v) {
     if (parse_u32(c.argv[i], v) && *v <= max) return true;
-    c.bad(what, i);
+    c.bad(what, i, range);
     return false;
 }
+
+constexpr const char *kMdioAddrRange = "(0 to 30 a PHY, 31 the switch)";
+constexpr const char *kPhyRegRange = "(0 to 31)";
+constexpr const char *kPhyValueRange = "(0 to 0xffff)";
+constexpr const char *kWordRange = "(0 to 0xffffffff)";
+constexpr const char *kI2cDevRange = "(0 to 0x7f)";
+constexpr const char *kI2cByteRange = "(0 to 0xff)";
 
 }  // namespace
 
@@ -50,11 +57,14 @@ int cmd_bus(const CommandCall &c) {
 int cmd_mdio(const CommandCall &c) {
     if (c.argc != 3 && c.argc != 4) return c.usage();
     u32 addr, reg, value = 0;
-    if (!arg(c, 1, kMaxMdioAddr, "address", &addr)) return kStatusFailed;
+    if (!arg(c, 1, kMaxMdioAddr, "address", kMdioAddrRange, &addr)) return kStatusFailed;
     const bool sw = addr == kMdioSwitchAddr;
-    if (!arg(c, 2, sw ? kMaxWord : kMaxPhyReg, "register", &reg)) return kStatusFailed;
+    if (!arg(c, 2, sw ? kMaxWord : kMaxPhyReg, "register", sw ? kWordRange : kPhyRegRange, &reg))
+        return kStatusFailed;
     if (c.argc == 4) {
-        if (!arg(c, 3, sw ? kMaxWord : kMaxPhyValue, "value", &value)) return kStatusFailed;
+        if (!arg(c, 3, sw ? kMaxWord : kMaxPhyValue, "value", sw ? kWordRange : kPhyValueRange,
+                 &value))
+            return kStatusFailed;
         c.board([&](Board &b) { b.mdio_write(addr, reg, value); });
         return kStatusOk;
     }
@@ -66,10 +76,10 @@ int cmd_mdio(const CommandCall &c) {
 int cmd_i2c(const CommandCall &c) {
     if (c.argc != 3 && c.argc != 4) return c.usage();
     u32 dev, reg, value = 0;
-    if (!arg(c, 1, kMaxI2cDev, "device", &dev)) return kStatusFailed;
-    if (!arg(c, 2, kMaxI2cByte, "register", &reg)) return kStatusFailed;
+    if (!arg(c, 1, kMaxI2cDev, "device", kI2cDevRange, &dev)) return kStatusFailed;
+    if (!arg(c, 2, kMaxI2cByte, "register", kI2cByteRange, &reg)) return kStatusFailed;
     if (c.argc == 4) {
-        if (!arg(c, 3, kMaxI2cByte, "value", &value)) return kStatusFailed;
+        if (!arg(c, 3, kMaxI2cByte, "value", kI2cByteRange, &value)) return kStatusFailed;
         c.board([&](Board &b) { b.i2c_write(dev, reg, value); });
         return kStatusOk;
     }
@@ -81,13 +91,13 @@ int cmd_i2c(const CommandCall &c) {
 int cmd_mmio(const CommandCall &c) {
     if (c.argc != 2 && c.argc != 3) return c.usage();
     u32 addr, value = 0;
-    if (!arg(c, 1, kMaxWord, "address", &addr)) return kStatusFailed;
+    if (!arg(c, 1, kMaxWord, "address", kWordRange, &addr)) return kStatusFailed;
     if (addr % kMmioAlign) {
         c.fail().put("address ").hex(addr, 8).put(" is not word-aligned");
         return c.fail_end();
     }
     if (c.argc == 3) {
-        if (!arg(c, 2, kMaxWord, "value", &value)) return kStatusFailed;
+        if (!arg(c, 2, kMaxWord, "value", kWordRange, &value)) return kStatusFailed;
         c.board([&](Board &b) { b.mmio_write(addr, value); });
         return kStatusOk;
     }

@@ -40,11 +40,13 @@ bool parse_u32(const char *s, u32 *value);
 // engine, the SPI controller), from argv[1..]: `stuck`, `normal` (the
 // power-on timing) or `busy N` (busy for N polls after each command); the
 // older `busy stuck` and `busy normal` mean the same as the short words.
+// Returns kStatusOk, or the status of the error it wrote: the usage for
+// words of another shape, "bad count 'N'" for a count beyond 32 bits.
 struct BusyTiming {
     enum Kind { Stuck, Normal, Polls } kind;
     u32 polls;
 };
-bool parse_busy_timing(const CommandCall &c, BusyTiming *timing);
+int parse_busy_timing(const CommandCall &c, BusyTiming *timing);
 // A port by its tree name ("eth5") on this board; -1 when it is none, with
 // "hw NAME: PORT: no such port on this board" on err.
 int port_arg(const CommandCall &c, const char *name);
@@ -65,6 +67,7 @@ int cmd_ethstats(const CommandCall &c);
 int cmd_vtbl(const CommandCall &c);
 int cmd_vlan(const CommandCall &c);
 int cmd_hooks(const CommandCall &c);
+int cmd_object(const CommandCall &c);
 int cmd_poe(const CommandCall &c);
 int cmd_button(const CommandCall &c);
 int cmd_interlock(const CommandCall &c);

@@ -77,11 +77,15 @@ int cmd_interlock(const CommandCall &c) {
 int cmd_spi(const CommandCall &c) {
     if (c.argc == 1) {
         c.board([&](Board &b) {
-            c.out.put("spi: ")
-                .put(b.spi.stuck()  ? "stuck"
-                     : b.spi.busy() ? "busy"
-                                    : "idle")
-                .put(", ");
+            // The setting first, as hw vtbl shows it; then whether a
+            // transaction is still running (one a reader gave up on).
+            if (b.spi.stuck())
+                c.out.put("spi: stuck, ");
+            else
+                c.out.put("spi: busy for ")
+                    .dec(b.spi.busy_reads())
+                    .put(" reads, ")
+                    .put(b.spi.busy() ? "busy now, " : "idle now, ");
             c.out.dec(b.spi.starts())
                 .put(" transactions, ")
                 .dec(b.spi.ignored_starts())
@@ -91,7 +95,7 @@ int cmd_spi(const CommandCall &c) {
         return kStatusOk;
     }
     BusyTiming t;
-    if (!parse_busy_timing(c, &t)) return c.usage();
+    if (const int st = parse_busy_timing(c, &t)) return st;
     c.board([&](Board &b) {
         if (t.kind == BusyTiming::Stuck)
             b.spi.set_stuck(true);
@@ -123,12 +127,11 @@ int cmd_flash(const CommandCall &c) {
         });
         return kStatusOk;
     }
+    if (c.argc != 3 || !same(c.argv[1], "id")) return c.usage();
     u32 id;
-    if (c.argc == 3 && same(c.argv[1], "id") && parse_u32(c.argv[2], &id) && id <= kMaxFlashId) {
-        c.board([&](Board &b) { b.flash.set_id(id); });
-        return kStatusOk;
-    }
-    return c.usage();
+    if (!parse_u32(c.argv[2], &id) || id > kMaxFlashId) return c.bad("id", 2, "(0 to 0xffffff)");
+    c.board([&](Board &b) { b.flash.set_id(id); });
+    return kStatusOk;
 }
 
 }  // namespace hw

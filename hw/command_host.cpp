@@ -20,6 +20,11 @@ long CommandHost::netdev_set_running(const char *, bool) { return kNotHere; }
 bool CommandHost::hooks_installed() { return false; }
 int CommandHost::call_is_switch0_member(u32) { return -1; }
 int CommandHost::call_get_switch0_pvid() { return -1; }
+bool CommandHost::holds_objects() { return false; }
+void CommandHost::object_hold(u32) {}
+CommandHost::ObjectHold CommandHost::object_hold_status() {
+    return ObjectHold{0, HoldOutcome::NotReached};
+}
 long CommandHost::read_file(const char *, u8 *, size_t) { return kNotHere; }
 const char *CommandHost::error_text(long) { return "not available here"; }
 

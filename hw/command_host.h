@@ -46,6 +46,20 @@ public:
     virtual int call_is_switch0_member(u32 port);
     virtual int call_get_switch0_pvid();
 
+    // Another holder of one of the module's kernel objects: a reference on
+    // the Nth object each later load of the module initialises (counted
+    // from 1; 0: none), let go of only once the module waits for a release.
+    // The status: the N in force, and what became of the reference the
+    // last load that reached the Nth object gave.
+    enum class HoldOutcome { NotReached, Holding, LetGoWhileWaited, OutlivedModule };
+    struct ObjectHold {
+        u32 hold_nth;
+        HoldOutcome last;
+    };
+    virtual bool holds_objects();  // false: no kernel here to hold one in
+    virtual void object_hold(u32 nth);
+    virtual ObjectHold object_hold_status();
+
     // Reads the file at path into buf (at most cap bytes); returns the
     // file's whole size, which may exceed cap, or a negative error number.
     virtual long read_file(const char *path, u8 *buf, size_t cap);

@@ -254,9 +254,23 @@ int cmd_fibre(const CommandCall &c) {
     return kStatusOk;
 }
 
+namespace {
+
+// The Ethernet driver's interfaces: eth0 to eth5 on every variant (the k70
+// has no eth5 port, but its driver may still register the name).
+constexpr int kNetdevs = 6;
+
+bool is_board_netdev(const char *name) {
+    const char *rest;
+    return starts(name, "eth", &rest) && rest[0] >= '0' && rest[0] < '0' + kNetdevs && !rest[1];
+}
+
+}  // namespace
+
 int cmd_netdev(const CommandCall &c) {
     if (c.argc != 2 && c.argc != 3) return c.usage();
     const char *name = c.argv[1];
+    if (!is_board_netdev(name)) return c.bad("interface", 1, "(eth0 to eth5)");
     CommandHost &h = c.shell.host();
     if (c.argc == 2) {
         c.out.put(name).put(": ");

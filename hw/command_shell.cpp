@@ -2,6 +2,7 @@
 #include "hw/command_shell.h"
 
 #include "hw/command_call.h"
+#include "hw/nearest_word.h"
 
 namespace hw {
 
@@ -21,7 +22,7 @@ const CommandInfo kHwCommands[] = {
      "seat or pull an SFP module in the cage"},
     {"fibre", "PORT connected|disconnected", "plug or pull the fibre at the module"},
     {"netdev", "NAME [up|down|absent]",
-     "the network interface: running, stopped or not registered"},
+     "the network interface eth0 to eth5: running, stopped or not registered"},
     {"traffic", "PORT rx_frames=N rx_octets=N tx_frames=N tx_octets=N",
      "traffic through a switch port (the MIB counters count it)"},
     {"ethstats", "[clear]", "the upd_eth_stats calls the Ethernet driver received"},
@@ -30,6 +31,8 @@ const CommandInfo kHwCommands[] = {
     {"vlan", "VID", "the table's entry: valid, members (U untagged, T tagged), egress word"},
     {"hooks", "",
      "call is_switch0_member for ports 0 to 7 and get_switch0_pvid as the Ethernet driver does"},
+    {"object", "[hold N]",
+     "another holder of the Nth kernel object each load of the module initialises (0: none)"},
     {"poe", "", "the PoE output lines' levels"},
     {"button", "[press|release]", "the reset button (GPIO 12, low while held)"},
     {"interlock", "[1.4|1.5 high|low]",
@@ -46,9 +49,9 @@ using Run = int (*)(const CommandCall &c);
 
 // In the order of kHwCommands.
 constexpr Run kRuns[] = {
-    cmd_bus,   cmd_mdio,   cmd_i2c,       cmd_mmio,     cmd_gpio,  cmd_partner, cmd_sfp,
-    cmd_fibre, cmd_netdev, cmd_traffic,   cmd_ethstats, cmd_vtbl,  cmd_vlan,    cmd_hooks,
-    cmd_poe,   cmd_button, cmd_interlock, cmd_spi,      cmd_flash,
+    cmd_bus,    cmd_mdio,   cmd_i2c,     cmd_mmio,      cmd_gpio, cmd_partner, cmd_sfp,
+    cmd_fibre,  cmd_netdev, cmd_traffic, cmd_ethstats,  cmd_vtbl, cmd_vlan,    cmd_hooks,
+    cmd_object, cmd_poe,    cmd_button,  cmd_interlock, cmd_spi,  cmd_flash,
 };
 static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwCommands[0],
               "one run function per command");
@@ -57,13 +60,19 @@ static_assert(sizeof kRuns / sizeof kRuns[0] == sizeof kHwCommands / sizeof kHwC
 
 int CommandShell::run(int argc, const char *const *argv, TextBuffer &out, TextBuffer &err) {
     if (argc < 1) {
-        err.put("hw: which part of the board? (try help)\n");
+        err.put("hw: which part of the board? (help hw lists them)\n");
         return kStatusUnknown;
     }
     for (size_t i = 0; i < kHwCommandCount; ++i)
         if (same(argv[0], kHwCommands[i].name))
             return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
-    err.put("hw: ").put(argv[0]).put(": unknown hardware command (try help)\n");
+    const char *names[sizeof kHwCommands / sizeof kHwCommands[0]];
+    for (size_t i = 0; i < kHwCommandCount; ++i) names[i] = kHwCommands[i].name;
+    err.put("hw: ").put(argv[0]).put(": unknown hardware command");
+    if (const char *near = nearest_word(argv[0], names, kHwCommandCount))
+        err.put(" (did you mean 'hw ").put(near).put("'? help hw lists them)\n");
+    else
+        err.put(" (help hw lists them)\n");
     return kStatusUnknown;
 }
 
@@ -167,17 +176,19 @@ bool parse_u32(const char *s, u32 *value) {
     return true;
 }
 
-bool parse_busy_timing(const CommandCall &c, BusyTiming *t) {
+int parse_busy_timing(const CommandCall &c, BusyTiming *t) {
     const char *word = c.argc == 2                              ? c.argv[1]
                        : c.argc == 3 && same(c.argv[1], "busy") ? c.argv[2]
                                                                 : nullptr;
-    if (!word) return false;
+    if (!word) return c.usage();
     if (same(word, "stuck") || same(word, "normal")) {
         t->kind = same(word, "stuck") ? BusyTiming::Stuck : BusyTiming::Normal;
-        return true;
+        return kStatusOk;
     }
+    if (c.argc != 3) return c.usage();
     t->kind = BusyTiming::Polls;
-    return c.argc == 3 && parse_u32(word, &t->polls);
+    if (!parse_u32(word, &t->polls)) return c.bad("count", 2, "(0 to 4294967295)");
+    return kStatusOk;
 }
 
 int port_arg(const CommandCall &c, const char *name) {

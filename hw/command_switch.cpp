@@ -39,7 +39,7 @@ int cmd_vtbl(const CommandCall &c) {
         return kStatusOk;
     }
     BusyTiming t;
-    if (!parse_busy_timing(c, &t)) return c.usage();
+    if (const int st = parse_busy_timing(c, &t)) return st;
     c.board([&](Board &b) {
         if (t.kind == BusyTiming::Stuck)
             b.sw.vlan.set_stuck(true);

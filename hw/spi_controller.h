@@ -86,6 +86,7 @@ public:
     // ---- the test's side ----
     // Busy reads set for `reads` control-register reads after each start.
     void set_busy_reads(u32 reads) { busy_reads_ = reads; }
+    u32 busy_reads() const { return busy_reads_; }
     // Stuck: busy held from now on. Back to normal: the transaction in
     // flight (if any) completes at once.
     void set_stuck(bool stuck);

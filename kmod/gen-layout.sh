@@ -12,7 +12,8 @@ out=$2
 	sed -n -e 's/^[[:space:]]*\.ascii[[:space:]]*"\(.*\)".*/\1/' \
 	       -e 's/^->\([A-Z_][A-Z0-9_]*\) [$#]*\([0-9][0-9]*\) .*/#define \1 \2/p' "$in"
 } > "$out.tmp"
-for name in ZK_KOBJECT_SIZE ZK_KOBJECT_ALIGN ZK_SPINLOCK_SIZE ZK_SPINLOCK_ALIGN; do
+for name in ZK_KOBJECT_SIZE ZK_KOBJECT_ALIGN ZK_SPINLOCK_SIZE ZK_SPINLOCK_ALIGN \
+	ZK_COMPLETION_SIZE ZK_COMPLETION_ALIGN; do
 	grep -q "^#define $name " "$out.tmp" || { echo "gen-layout: $name missing in $in" >&2; rm -f "$out.tmp"; exit 1; }
 done
 mv "$out.tmp" "$out"

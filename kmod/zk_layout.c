@@ -4,6 +4,7 @@
 // kernel's own asm-offsets; the Kbuild file turns the markers into
 // zk_layout.h.
 
+#include <linux/completion.h>
 #include <linux/kbuild.h>
 #include <linux/kobject.h>
 #include <linux/spinlock.h>
@@ -16,4 +17,6 @@ void zk_layout(void)
 	DEFINE(ZK_KOBJECT_ALIGN, __alignof__(struct kobject));
 	DEFINE(ZK_SPINLOCK_SIZE, sizeof(spinlock_t));
 	DEFINE(ZK_SPINLOCK_ALIGN, __alignof__(spinlock_t));
+	DEFINE(ZK_COMPLETION_SIZE, sizeof(struct completion));
+	DEFINE(ZK_COMPLETION_ALIGN, __alignof__(struct completion));
 }

@@ -27,6 +27,7 @@
 #include <linux/sched.h>
 #include <linux/delay.h>
 #include <linux/spinlock.h>
+#include <linux/completion.h>
 #include <linux/jiffies.h>
 #include <linux/netdevice.h>
 #include <linux/uaccess.h>
@@ -43,6 +44,9 @@
 #include "kmod/board/read_once.h"
 #ifdef ZK_SCRIPT_CLOCK
 #include "kmod/board/script_clock.h"
+#endif
+#ifndef ZK_MMIO_DIRECT
+#include "kmod/board/object_holder.h"
 #endif
 
 /*
@@ -222,6 +226,10 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 		return;
 	}
 	kobject_init(kobj, &slot->ktype);
+#ifndef ZK_MMIO_DIRECT
+	/* The board model may take a reference of its own, as any holder can. */
+	zb_object_initialised(kobj);
+#endif
 }
 
 int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...)
@@ -471,6 +479,27 @@ void zk_msleep(unsigned int msecs)
 	msleep(msecs);
 }
 
+/* ---- completions ---- */
+
+void zk_init_completion(struct completion *done)
+{
+	init_completion(done);
+}
+
+void zk_complete(struct completion *done)
+{
+	complete(done);
+}
+
+void zk_wait_for_completion(struct completion *done)
+{
+#ifndef ZK_MMIO_DIRECT
+	/* The board model lets go of what it holds once the module waits. */
+	zb_module_waits();
+#endif
+	wait_for_completion(done);
+}
+
 /* ---- spinlocks ---- */
 
 /*
@@ -691,6 +720,8 @@ static int __init zk_module_init(void)
 	BUILD_BUG_ON(__alignof__(struct zk_kobject) != __alignof__(struct kobject));
 	BUILD_BUG_ON(sizeof(struct zk_spinlock) != sizeof(spinlock_t));
 	BUILD_BUG_ON(__alignof__(struct zk_spinlock) != __alignof__(spinlock_t));
+	BUILD_BUG_ON(sizeof(struct zk_completion) != sizeof(struct completion));
+	BUILD_BUG_ON(__alignof__(struct zk_completion) != __alignof__(struct completion));
 	/*
 	 * The records' handlers are called where the kernel's would be, with
 	 * the kernel's types; the file mode is copied into a umode_t.

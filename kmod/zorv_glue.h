@@ -13,6 +13,7 @@
 #include <linux/spinlock.h>
 
 struct file;
+struct completion;
 struct kobject;
 struct net_device;
 struct proc_dir_entry;
@@ -47,6 +48,9 @@ int zk_wake_up_process(struct task_struct *task);
 int zk_kthread_stop(struct task_struct *task);
 int zk_kthread_should_stop(void);
 void zk_msleep(unsigned int msecs);
+void zk_init_completion(struct completion *done);
+void zk_complete(struct completion *done);
+void zk_wait_for_completion(struct completion *done);
 void zk_spin_lock_init(spinlock_t *lock, const char *name);
 unsigned long zk_spin_lock_irqsave(spinlock_t *lock);
 void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags);

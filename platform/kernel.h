@@ -60,6 +60,15 @@ int zk_kthread_stop(zk_task *task);
 int zk_kthread_should_stop(void);
 void zk_msleep(unsigned int msecs);
 
+// ---- completions ------------------------------------------------------------
+
+// init_completion, complete, wait_for_completion. A complete() that came
+// before the wait lets the wait return at once. The wait sleeps: never with
+// a spinlock held.
+void zk_init_completion(zk_completion *done);
+void zk_complete(zk_completion *done);
+void zk_wait_for_completion(zk_completion *done);
+
 // ---- spinlocks ------------------------------------------------------------
 
 // spin_lock_init: an unlocked lock, which lock debugging reports by `name`

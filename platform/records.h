@@ -38,6 +38,14 @@ struct zk_spinlock {
     unsigned char opaque[ZK_SPINLOCK_SIZE] __attribute__((aligned(ZK_SPINLOCK_ALIGN)));
 };
 
+/*
+ * A `struct completion`: one side waits until the other says it is done,
+ * however long before the wait that was.
+ */
+struct zk_completion {
+    unsigned char opaque[ZK_COMPLETION_SIZE] __attribute__((aligned(ZK_COMPLETION_ALIGN)));
+};
+
 /* ---- sysfs ---- */
 
 /* A sysfs attribute: file name and file mode. */
@@ -88,6 +96,9 @@ ZK_RECORD_CHECK(sizeof(struct zk_kobject) == ZK_KOBJECT_SIZE, "kobject storage s
 ZK_RECORD_CHECK(__alignof__(struct zk_kobject) == ZK_KOBJECT_ALIGN, "kobject storage align");
 ZK_RECORD_CHECK(sizeof(struct zk_spinlock) == ZK_SPINLOCK_SIZE, "spinlock storage size");
 ZK_RECORD_CHECK(__alignof__(struct zk_spinlock) == ZK_SPINLOCK_ALIGN, "spinlock storage align");
+ZK_RECORD_CHECK(sizeof(struct zk_completion) == ZK_COMPLETION_SIZE, "completion storage size");
+ZK_RECORD_CHECK(__alignof__(struct zk_completion) == ZK_COMPLETION_ALIGN,
+                "completion storage align");
 
 ZK_RECORD_CHECK(ZK_OFFSETOF(struct zk_attribute, mode) == ZK_PTR, "zk_attribute.mode");
 ZK_RECORD_CHECK(sizeof(struct zk_attribute) == 2 * ZK_PTR, "zk_attribute size");

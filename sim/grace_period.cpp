@@ -7,6 +7,7 @@
 // each driver call is such a section, with a ticket; a grace period waits
 // for the tickets older than itself, so callers that come later (a driver
 // calling all the time) do not hold it up.
+#include <iterator>
 #include <set>
 
 #include "sim/kernel_state.h"
@@ -21,6 +22,7 @@ struct ReceivePath {
     u64 next_ticket = 0;
     std::set<u64> in_flight;
     std::function<void(int)> observer;
+    std::function<void()> blocked_observer;
 };
 
 ReceivePath &receive_path() {
@@ -51,6 +53,12 @@ void grace_period_set_observer(std::function<void(int callers)> fn) {
     r.observer = std::move(fn);
 }
 
+void grace_period_set_blocked_observer(std::function<void()> fn) {
+    ReceivePath &r = receive_path();
+    std::lock_guard<std::mutex> g(r.mu);
+    r.blocked_observer = std::move(fn);
+}
+
 }  // namespace detail
 }  // namespace sim
 
@@ -61,12 +69,21 @@ extern "C" void zk_synchronize_net(void) {
     ReceivePath &r = receive_path();
     std::unique_lock<std::mutex> lk(r.mu);
     const u64 horizon = r.next_ticket;
-    const int callers = static_cast<int>(r.in_flight.size());
+    // The sections that began before this grace period: the ones it waits for.
+    const int callers =
+        static_cast<int>(std::distance(r.in_flight.begin(), r.in_flight.lower_bound(horizon)));
+    const auto over = [&] { return r.in_flight.empty() || *r.in_flight.begin() >= horizon; };
     std::function<void(int)> observer = r.observer;
     if (observer) {
         lk.unlock();
         observer(callers);
         lk.lock();
     }
-    r.left.wait(lk, [&] { return r.in_flight.empty() || *r.in_flight.begin() >= horizon; });
+    std::function<void()> blocked_observer = r.blocked_observer;
+    if (!over() && blocked_observer) {
+        lk.unlock();
+        blocked_observer();
+        lk.lock();
+    }
+    r.left.wait(lk, over);
 }

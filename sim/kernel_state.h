@@ -91,6 +91,17 @@ KObj *kobj_find_locked(zk_kobject *kobj);
 void kobj_reset();
 int kobj_live_count();
 
+// Another holder of one of the module's objects: a reference on the Nth
+// object each load initialises (0: none), let go of once the module waits
+// for a release (as the in-kernel board model does, from its own context).
+void kobj_hold_nth(int nth);
+ObjectHold kobj_hold_counts();
+void kobj_load_begins();  // the count of initialised objects starts again
+void kobj_module_waits();  // the module is about to wait for a release
+// The module's storage goes (after its exit, or a failed init): every object
+// of the module not yet released is counted, and a held one is let go of.
+void kobj_module_storage_freed();
+
 // ---- fault injection ---------------------------------------------------------
 
 struct Faults {
@@ -187,6 +198,9 @@ void rx_section_exit(u64 ticket);
 // Called, in the waiting thread, as each grace period begins to wait, with
 // the number of sections it waits for; null: none.
 void grace_period_set_observer(std::function<void(int callers)> fn);
+// Called, in the waiting thread, when a grace period finds a section it
+// waits for still running and goes to sleep on it; null: none.
+void grace_period_set_blocked_observer(std::function<void()> fn);
 
 // ---- host side ----------------------------------------------------------------
 

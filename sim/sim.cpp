@@ -108,12 +108,14 @@ int load_module(const std::function<int()> &init, std::function<void()> exit) {
         m.live = true;
     }
     module_dir_create(zk_this_module_record.name);
+    kobj_load_begins();
     int rc = init ? init() : 0;
     sched_wait_idle();
     if (rc < 0) {
         // The kernel calls no exit after a failed init: what the module left
         // is left, only its directory goes.
         module_dir_remove();
+        kobj_module_storage_freed();
         m.frees.fetch_add(1);
         std::lock_guard<std::mutex> g(m.mu);
         m.live = false;
@@ -153,6 +155,7 @@ Sim::Sim(const BoardConfig &config) {
     faults_reset();
     g_hook_calls_outliving.store(0);
     grace_period_set_observer(nullptr);
+    grace_period_set_blocked_observer(nullptr);
     tree_reset();
     kobj_reset();
     proc_reset();
@@ -218,6 +221,7 @@ int Sim::unload() {
     if (exit) exit();
     sched_wait_idle();
     module_dir_remove();
+    kobj_module_storage_freed();
     m.frees.fetch_add(1);
     std::lock_guard<std::mutex> g(m.mu);
     m.loaded = false;
@@ -476,8 +480,16 @@ int Sim::call_get_switch0_pvid() { return call_hook(get_switch0_pvid, nullptr); 
 
 uint64_t Sim::hook_calls_outliving_module() const { return g_hook_calls_outliving.load(); }
 
+void Sim::hold_object_reference(int nth) { kobj_hold_nth(nth); }
+
+ObjectHold Sim::object_hold() const { return kobj_hold_counts(); }
+
 void Sim::on_grace_period(std::function<void(int callers)> fn) {
     grace_period_set_observer(std::move(fn));
+}
+
+void Sim::on_grace_period_blocked(std::function<void()> fn) {
+    grace_period_set_blocked_observer(std::move(fn));
 }
 
 int32_t Sim::call_ath_phy_sw_lock(int32_t owner) { return ath_phy_sw_lock(owner); }

@@ -68,6 +68,16 @@ struct Leftovers {
     }
 };
 
+// The second holder of one of the module's objects (Sim::hold_object_reference).
+struct ObjectHold {
+    enum class Outcome { NotReached, Holding, LetGoWhileWaited, OutlivedModule };
+    int hold_nth = 0;
+    Outcome last = Outcome::NotReached;  // of the last load that reached the Nth object
+    bool held = false;  // the reference is still ours
+    uint64_t waited = 0;  // let go of while the module waited for a release
+    uint64_t outlived = 0;  // module objects not released when its storage went
+};
+
 class UserMemory;
 
 class Sim {
@@ -158,11 +168,22 @@ public:
     // Hook calls still running when the module's memory went (an unload
     // that did not wait for them): on a real kernel, a call into freed text.
     uint64_t hook_calls_outliving_module() const;
+    // Another holder of one of the module's kernel objects: a reference on
+    // the Nth object each later load initialises (counted from 1; 0: none),
+    // let go of only once the module waits for a release. An object of the
+    // module not yet released when the module's storage goes (after its
+    // exit or a failed init) is counted as outlived.
+    void hold_object_reference(int nth);
+    ObjectHold object_hold() const;
     // The network stack's grace period (synchronize_net): `fn` runs in the
     // waiting thread as each one begins, with the number of receive-path
     // callers it waits for, where a test can look at what the module has
     // taken down so far; null switches it off.
     void on_grace_period(std::function<void(int callers)> fn);
+    // `fn` runs in the waiting thread when a grace period goes to sleep on a
+    // caller still in its receive-path section: from then on, until that
+    // caller leaves, the thread that waits cannot go on.
+    void on_grace_period_blocked(std::function<void()> fn);
 
     // The symbols other kernel modules can call.
     int32_t call_ath_phy_sw_lock(int32_t owner);

@@ -17,6 +17,13 @@ namespace {
 struct Objects {
     std::map<zk_kobject *, KObj> table;
     Node *module_dir = nullptr;
+    // The second holder.
+    int hold_nth = 0;
+    int inits = 0;
+    zk_kobject *held = nullptr;
+    ObjectHold::Outcome last = ObjectHold::Outcome::NotReached;
+    uint64_t waited = 0;
+    uint64_t outlived = 0;
 };
 
 Objects &objects() {
@@ -231,7 +238,58 @@ KObj *kobj_find_locked(zk_kobject *kobj) {
 void kobj_reset() {
     Tree &t = tree();
     std::lock_guard<std::mutex> g(t.mu);
-    objects().table.clear();
+    Objects &o = objects();
+    o.table.clear();
+    o.hold_nth = o.inits = 0;
+    o.held = nullptr;
+    o.last = ObjectHold::Outcome::NotReached;
+    o.waited = o.outlived = 0;
+}
+
+void kobj_hold_nth(int nth) {
+    std::lock_guard<std::mutex> g(tree().mu);
+    objects().hold_nth = nth;
+}
+
+ObjectHold kobj_hold_counts() {
+    std::lock_guard<std::mutex> g(tree().mu);
+    const Objects &o = objects();
+    ObjectHold c;
+    c.hold_nth = o.hold_nth;
+    c.last = o.last;
+    c.held = o.held != nullptr;
+    c.waited = o.waited;
+    c.outlived = o.outlived;
+    return c;
+}
+
+void kobj_load_begins() {
+    std::lock_guard<std::mutex> g(tree().mu);
+    objects().inits = 0;
+}
+
+void kobj_module_waits() {
+    std::unique_lock<std::mutex> lk(tree().mu);
+    Objects &o = objects();
+    zk_kobject *held = o.held;
+    if (!held) return;
+    o.held = nullptr;
+    o.last = ObjectHold::Outcome::LetGoWhileWaited;
+    ++o.waited;
+    put_locked(lk, held);
+}
+
+void kobj_module_storage_freed() {
+    std::unique_lock<std::mutex> lk(tree().mu);
+    Objects &o = objects();
+    for (const auto &entry : o.table)
+        if (entry.first != &g_module_kobject) ++o.outlived;
+    zk_kobject *held = o.held;
+    o.held = nullptr;
+    if (held) {
+        o.last = ObjectHold::Outcome::OutlivedModule;
+        put_locked(lk, held);
+    }
 }
 
 int kobj_live_count() {
@@ -271,6 +329,12 @@ void zk_kobject_init(zk_kobject *kobj, zk_kobj_type *ktype) {
     }
     k->ktype = ktype;
     k->refs = 1;
+    Objects &o = objects();
+    if (o.hold_nth && ++o.inits == o.hold_nth && !o.held) {
+        o.held = kobj;
+        o.last = sim::ObjectHold::Outcome::Holding;
+        ++k->refs;
+    }
 }
 
 int zk_kobject_add(zk_kobject *kobj, zk_kobject *parent, const char *fmt, ...) {

@@ -61,9 +61,9 @@ zk_ssize_t glb_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk
     return dispatch_store(kobj, attr, buf, count);
 }
 
-void intf_kobj_release(zk_kobject *) {}
-void sw_kobj_release(zk_kobject *) {}
-void glb_kobj_release(zk_kobject *) {}
+void intf_kobj_release(zk_kobject *kobj) { zk_complete(&to_intf(kobj)->released); }
+void sw_kobj_release(zk_kobject *kobj) { zk_complete(&to_sw(kobj)->released); }
+void glb_kobj_release(zk_kobject *kobj) { zk_complete(&to_glb(kobj)->released); }
 
 const zk_sysfs_ops _intf_sysfs_ops = {intf_attr_sh, intf_attr_st};
 const zk_sysfs_ops _sw_sysfs_ops = {sw_attr_sh, sw_attr_st};

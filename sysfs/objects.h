@@ -3,7 +3,11 @@
 // attribute record every file is made from.
 //
 // Each object record starts with its embedded kernel object, so the kernel
-// object pointer that sysfs hands the dispatchers is also the record.
+// object pointer that sysfs hands the dispatchers is also the record. The
+// records are module storage, and the kernel may release an object later
+// than the module's last put (another holder, a deferred cleanup): each
+// record's `released` is completed by its release, and the module does not
+// return to the loader before it is.
 #pragma once
 
 #include "core/port_table.h"
@@ -16,6 +20,7 @@ constexpr int kSfpEepromLen = 96;
 
 struct intf_obj {
     zk_kobject kobj;
+    zk_completion released;
     s32 port;
     u32 on_switch;
     u64 next_update;  // jiffies before which the link cache stands; 0: refresh
@@ -31,12 +36,14 @@ struct intf_obj {
 
 struct sw_obj {
     zk_kobject kobj;
+    zk_completion released;
     u32 on_switch_mask;
     u32 switched_ports;
 };
 
 struct glb_obj {
     zk_kobject kobj;
+    zk_completion released;
 };
 
 static_assert(ZK_OFFSETOF(intf_obj, kobj) == 0, "kobject first");
@@ -88,7 +95,8 @@ zk_ssize_t sw_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_
 zk_ssize_t glb_attr_sh(zk_kobject *kobj, zk_attribute *attr, char *page);
 zk_ssize_t glb_attr_st(zk_kobject *kobj, zk_attribute *attr, const char *buf, zk_size_t count);
 
-// The objects are module storage: releasing one frees nothing.
+// The objects are module storage: releasing one frees nothing; it only
+// completes the record's `released`.
 void intf_kobj_release(zk_kobject *kobj);
 void sw_kobj_release(zk_kobject *kobj);
 void glb_kobj_release(zk_kobject *kobj);

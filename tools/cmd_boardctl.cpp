@@ -26,7 +26,7 @@ int mknod(Console &c, const CommandLine &line) {
         !parse_u32(line.words[4], minor))
         return usage_error(c, "mknod");
     std::string path = resolve_path(line.words[1]);
-    int rc = c.sim().mknod(path, major, minor);
+    int rc = c.backend().mknod(path, major, minor);
     if (rc < 0) {
         c.errno_err("mknod: " + line.words[1], rc);
         return 1;
@@ -75,13 +75,13 @@ int ioctl(Console &c, const CommandLine &line) {
             return usage_error(c, "ioctl");
     }
     const std::string &given = line.words[1];
-    sim::Sim &s = c.sim();
+    Backend &s = c.backend();
     int fd = s.open(resolve_path(given));
     if (fd < 0) {
         c.errno_err("ioctl: " + given, fd);
         return 1;
     }
-    sim::UserMemory &mem = s.user();
+    UserMemory &mem = s.user();
     // An address that was mapped and is no more: touching it faults.
     hw::u32 hole = mem.map(kMapSize);
     mem.unmap(hole);
@@ -132,7 +132,8 @@ int ioctl(Console &c, const CommandLine &line) {
     for (hw::u32 a : {rec, idb, datab})
         if (a != hole) mem.unmap(a);
     c.out(text);
-    return 0;
+    // The record is shown either way; a call that failed is a failed command.
+    return rc < 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -140,7 +141,8 @@ int ioctl(Console &c, const CommandLine &line) {
 void register_boardctl_commands(Console &c) {
     c.add({"mknod", "PATH c MAJOR MINOR", "make a character device node", mknod});
     c.add({"ioctl", "PATH CMD [--bad-record|--bad-id-buf|--bad-data-buf]",
-           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed",
+           "run an ioctl on a flash_cmd_arg record with preset fields and show what changed "
+           "(a failed call fails the command)",
            ioctl});
 }
 

@@ -33,13 +33,13 @@ char kind_of(Console &c, const std::string &path, bool is_dir) {
 }
 
 // The mode of a path, taken from its parent's listing.
-bool lookup(Console &c, const std::string &path, sim::DirEntry &entry) {
+bool lookup(Console &c, const std::string &path, DirEntry &entry) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return false;
     std::string parent = slash == 0 ? "/" : path.substr(0, slash);
     std::string name = path.substr(slash + 1);
-    if (!c.sim().is_dir(parent)) return false;
-    for (const sim::DirEntry &e : c.sim().ls(parent)) {
+    if (!c.backend().is_dir(parent)) return false;
+    for (const DirEntry &e : c.backend().ls(parent)) {
         if (e.name == name) {
             entry = e;
             return true;
@@ -66,20 +66,20 @@ int ls(Console &c, const CommandLine &line) {
         const std::string &given = paths[p];
         std::string path = resolve_path(given);
         std::string text;
-        if (!c.sim().exists(path)) {
+        if (!c.backend().exists(path)) {
             c.err("ls: " + given + ": No such file or directory");
             status = 1;
             continue;
         }
-        if (!c.sim().is_dir(path)) {
-            sim::DirEntry e{given, false, 0};
+        if (!c.backend().is_dir(path)) {
+            DirEntry e{given, false, 0};
             if (long_form && lookup(c, path, e))
                 text += mode_string(kind_of(c, path, false), e.mode) + " ";
             c.out(text + given + "\n");
             continue;
         }
         if (paths.size() > 1) text += (p ? "\n" : "") + given + ":\n";
-        for (const sim::DirEntry &e : c.sim().ls(path)) {
+        for (const DirEntry &e : c.backend().ls(path)) {
             if (long_form)
                 text += mode_string(kind_of(c, join_path(path, e.name), e.is_dir), e.mode) + " ";
             text += e.name + "\n";
@@ -108,7 +108,7 @@ constexpr int kNameWidth = 16;
 
 void tree_dir(Console &c, const std::string &path, int depth, std::string &text) {
     std::string indent(2 * depth, ' ');
-    for (const sim::DirEntry &e : c.sim().ls(path)) {
+    for (const DirEntry &e : c.backend().ls(path)) {
         std::string child = join_path(path, e.name);
         if (e.is_dir) {
             text += indent + e.name + "/\n";
@@ -132,7 +132,7 @@ void tree_dir(Console &c, const std::string &path, int depth, std::string &text)
             continue;
         }
         long rc = 0;
-        std::string content = c.sim().cat(child, &rc);
+        std::string content = c.backend().cat(child, &rc);
         if (rc < 0) {
             text += prefix + "(error: " + strerror_text(rc) + ")\n";
             continue;
@@ -160,14 +160,14 @@ int tree(Console &c, const CommandLine &line) {
     if (line.words.size() > 2) return usage_error(c, "tree");
     std::string given = line.words.size() == 2 ? line.words[1] : kModuleDir;
     std::string path = resolve_path(given);
-    if (!c.sim().is_dir(path)) {
+    if (!c.backend().is_dir(path)) {
         c.err("tree: " + given +
-              (c.sim().exists(path) ? ": Not a directory" : ": No such file or directory"));
+              (c.backend().exists(path) ? ": Not a directory" : ": No such file or directory"));
         return 1;
     }
     std::string text = path + "\n";
     tree_dir(c, path, 1, text);
-    c.out(text);
+    c.out_as_is(text);
     return 0;
 }
 
@@ -176,13 +176,13 @@ int cat(Console &c, const CommandLine &line) {
     int status = 0;
     for (size_t i = 1; i < line.words.size(); ++i) {
         long rc = 0;
-        std::string content = c.sim().cat(resolve_path(line.words[i]), &rc);
+        std::string content = c.backend().cat(resolve_path(line.words[i]), &rc);
         if (rc < 0) {
             c.errno_err("cat: " + line.words[i], rc);
             status = 1;
             continue;
         }
-        c.out(content);
+        c.out_as_is(content);
     }
     return status;
 }
@@ -208,7 +208,7 @@ int echo(Console &c, const CommandLine &line) {
     }
     if (newline) text += '\n';
     if (!line.redirect) {
-        c.out(text);
+        c.out_as_is(text);  // the words as given, as a shell's echo prints them
         return 0;
     }
     const std::string &given = line.redirect_to;
@@ -216,7 +216,7 @@ int echo(Console &c, const CommandLine &line) {
     size_t done = 0;
     do {
         // A short write is continued with the rest, as the shell's echo does.
-        long rc = c.sim().write(path, text.substr(done));
+        long rc = c.backend().write(path, text.substr(done));
         if (rc < 0) {
             if (is_open_error(rc) && done == 0)
                 c.errno_err("sh: " + given, rc);

@@ -24,7 +24,7 @@ int trace(Console &c, const CommandLine &line) {
 }  // namespace
 
 int run_hw_command(Console &c, const CommandLine &line) {
-    HwAnswer a = run_hw_line(c.hw_shell(), line.words);
+    HwAnswer a = c.backend().run_hw(line.words);
     if (!a.out.empty()) c.out(a.out);
     if (!a.err.empty()) {
         if (a.err.back() == '\n') a.err.pop_back();

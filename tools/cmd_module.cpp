@@ -9,7 +9,7 @@ namespace {
 
 int load(Console &c, const CommandLine &line) {
     if (line.words.size() != 1) return usage_error(c, "load");
-    int rc = c.sim().load();
+    int rc = c.backend().load();
     // A positive init result is the loader's warning, not a failure: the
     // module stays loaded (the warning is in the kernel log).
     if (rc < 0) {
@@ -21,7 +21,7 @@ int load(Console &c, const CommandLine &line) {
 
 int unload(Console &c, const CommandLine &line) {
     if (line.words.size() != 1) return usage_error(c, "unload");
-    int rc = c.sim().unload();
+    int rc = c.backend().unload();
     if (rc < 0) {
         c.errno_err("rmmod: can't unload module 'zorv_platform'", rc);
         return 1;
@@ -37,7 +37,7 @@ void field(std::string &text, const std::string &key, const std::string &value) 
 
 int modinfo(Console &c, const CommandLine &line) {
     if (line.words.size() != 1) return usage_error(c, "modinfo");
-    sim::ModuleInfo info = c.sim().modinfo();
+    ModuleInfo info = c.backend().modinfo();
     std::string text;
     field(text, "name", info.name);
     field(text, "license", info.license);

@@ -12,14 +12,14 @@ int dmesg(Console &c, const CommandLine &line) {
     else if (line.words.size() != 1)
         return usage_error(c, "dmesg");
     std::string text;
-    for (const sim::LogLine &l : c.sim().dmesg()) {
+    for (const LogLine &l : c.backend().dmesg()) {
         std::string body = l.text;
         if (!body.empty() && body.back() == '\n') body.pop_back();
         if (l.level >= 0) text += "<" + std::to_string(l.level) + ">";
         text += body + "\n";
     }
     c.out(text);
-    if (clear) c.sim().dmesg_clear();
+    if (clear) c.backend().dmesg_clear();
     return 0;
 }
 
@@ -47,7 +47,7 @@ int sleep_cmd(Console &c, const CommandLine &line) {
         c.err("sleep: invalid number '" + line.words[1] + "'");
         return 1;
     }
-    c.sim().sleep_ms(ms);
+    c.backend().sleep_ms(ms);
     return 0;
 }
 
@@ -58,7 +58,7 @@ int tick(Console &c, const CommandLine &line) {
         c.err("tick: invalid number '" + line.words[1] + "'");
         return 1;
     }
-    c.sim().tick(n);
+    c.backend().tick(n);
     return 0;
 }
 

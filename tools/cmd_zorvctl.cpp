@@ -16,12 +16,13 @@ public:
     explicit ConsoleOutput(Console &c) : c_(c) {}
     void write(int stream, const char *text, zorvctl::usize len) override {
         std::string s(text, len);
+        // zorvctl prints outside bytes in the printed form itself.
         if (stream == 1) {
-            c_.out(s);
+            c_.out_as_is(s);
             return;
         }
-        if (!s.empty() && s.back() == '\n') s.pop_back();  // err() ends the line
-        c_.err(s);
+        if (!s.empty() && s.back() == '\n') s.pop_back();  // err_as_is() ends the line
+        c_.err_as_is(s);
     }
 
 private:
@@ -32,7 +33,7 @@ int zorvctl_command(Console &c, const CommandLine &line) {
     std::vector<const char *> argv;
     for (const std::string &w : line.words) argv.push_back(w.c_str());
     auto buffers = std::make_unique<zorvctl::Buffers>();
-    SimFiles files(c.sim());
+    SimFiles files(c.backend());
     ConsoleOutput output(c);
     return zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, output, *buffers);
 }

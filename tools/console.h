@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hw/board.h"
-#include "hw/command_shell.h"
-#include "sim/sim.h"
+#include "tools/backend.h"
 #include "tools/tokenizer.h"
 
 namespace console {
 
 class Console;
-class ConsoleHost;
 
 // A command gets its words (words[0] is its name, or "hw" for the hardware
 // commands) and the redirection, and returns a shell-like exit status.
@@ -32,15 +29,27 @@ struct Command {
 
 class Console {
 public:
-    explicit Console(const sim::BoardConfig &config);
+    explicit Console(std::unique_ptr<Backend> backend);
     ~Console();
 
-    sim::Sim &sim() { return *sim_; }
+    Backend &backend() { return *backend_; }
 
     // Output: stdout for results, stderr for errors ("cat: PATH: reason").
+    // The console's own readouts and messages print every byte outside
+    // printable ASCII, and the backslash, escaped (tools/printable.h): out
+    // keeps the line ends of its lines, err is one line (a newline is
+    // added). The _as_is forms are for what is shown as it is: a file by
+    // cat and tree, echo's words, zorvctl's text (in that form already).
     void out(const std::string &text);
-    void err(const std::string &text);  // a newline is added
+    void err(const std::string &text);
     void errno_err(const std::string &prefix, long negative_errno);
+    void out_as_is(const std::string &text);
+    void err_as_is(const std::string &text);  // a newline is added
+
+    // Where the output goes: stdout (1) and stderr (2) unless a sink is
+    // set, which then gets every write (from any thread, one at a time).
+    using Sink = std::function<void(int stream, const std::string &bytes)>;
+    void set_sink(Sink sink) { sink_ = std::move(sink); }
 
     void add(Command command);
     const std::vector<Command> &commands() const { return table_; }
@@ -66,17 +75,11 @@ public:
     void set_trace(bool on);
     bool trace() const { return trace_; }
 
-    // The `hw` command language, on this console's board.
-    hw::CommandShell &hw_shell() { return *hw_shell_; }
-
 private:
-    void trace_access(const hw::Access &access);
-
-    std::unique_ptr<sim::Sim> sim_;
-    std::unique_ptr<ConsoleHost> hw_host_;
-    std::unique_ptr<hw::CommandShell> hw_shell_;
+    std::unique_ptr<Backend> backend_;
     std::vector<Command> table_;
     std::map<std::string, size_t> index_;
+    Sink sink_;
     bool trace_ = false;
 };
 

@@ -14,16 +14,20 @@ constexpr size_t kErrorSize = 1024;
 
 }  // namespace
 
+std::string nul_word_refusal(const std::vector<std::string> &words) {
+    for (size_t i = 1; i < words.size(); ++i)
+        if (words[i].find('\0') != std::string::npos)
+            return "hw: word " + std::to_string(i) +
+                   " holds a NUL byte, which a command cannot take\n";
+    return "";
+}
+
 HwAnswer run_hw_line(hw::CommandShell &shell, const std::vector<std::string> &words) {
+    const std::string refusal = nul_word_refusal(words);
+    if (!refusal.empty()) return {hw::kStatusUsage, "", refusal, false};
     std::vector<const char *> argv;
     size_t text = 0;
     for (size_t i = 1; i < words.size(); ++i) {
-        // The commands take C strings: the word would end at the NUL.
-        if (words[i].find('\0') != std::string::npos)
-            return {hw::kStatusUsage, "",
-                    "hw: word " + std::to_string(i) +
-                        " holds a NUL byte, which a command cannot take\n",
-                    false};
         argv.push_back(words[i].c_str());
         text += words[i].size();
     }

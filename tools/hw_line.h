@@ -17,6 +17,10 @@ struct HwAnswer {
     bool cut;  // the answer or the error did not fit its buffer
 };
 
+// The refusal of a line whose word holds a NUL byte (the commands take C
+// strings: the word would end there), or nothing. words[0] is "hw".
+std::string nul_word_refusal(const std::vector<std::string> &words);
+
 // words[0] is "hw"; the rest are the command and its arguments.
 HwAnswer run_hw_line(hw::CommandShell &shell, const std::vector<std::string> &words);
 

@@ -7,21 +7,25 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "hw/nearest_word.h"
 #include "tools/console.h"
 #include "tools/line_editor.h"
+#include "tools/printable.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: zorv-sim [options] [SCRIPT]\n"
+    "usage: zorv-sim [options] [SCRIPT|-]\n"
     "       zorv-sim [options] -c 'command; command'\n"
     "\n"
     "Boots a simulated board, loads zorv_platform and runs console commands\n"
-    "from SCRIPT, from -c, or from the terminal ('help' lists them).\n"
+    "from SCRIPT, from -c, from standard input ('-', or a pipe) or from the\n"
+    "terminal ('help' lists them).\n"
     "\n"
     "  --board k70|k71|k72   board variant (default k71)\n"
     "  --board-code TEXT     variant code in the board data (default: the variant's)\n"
@@ -41,16 +45,22 @@ const char kUsage[] =
     "  -c COMMANDS           run COMMANDS instead of a script or the terminal\n"
     "  -h, --help            this text\n"
     "\n"
+    "Single-letter options combine (-ex). An option's value is the next word\n"
+    "unless that is an option itself; --NAME=VALUE gives any value.\n"
     "The exit status is that of the last command run, as a shell's is (with -e:\n"
-    "of the command that failed); the start-up load does not count.\n";
+    "of the command that failed; exit N: N); the start-up load does not count.\n";
 
-struct Fault {
-    std::string what;
-    int nth = 1;
+// The long options, for the nearest one to a mistyped name.
+const char *const kLongOptions[] = {
+    "--board",    "--board-code", "--serial", "--raw-serial", "--mac",  "--rev",
+    "--kern-idx", "--cpu-id",     "--hz",     "--no-load",    "--fail", "--help",
 };
+
+using console::Fault;
 
 struct Options {
     sim::BoardConfig config;
+    bool hz_given = false;
     bool load = true;
     bool echo = false;
     bool stop_on_failure = false;
@@ -60,10 +70,34 @@ struct Options {
     std::vector<Fault> faults;
 };
 
+// One line that says what is wrong, and where the options are listed.
 int bad_option(const std::string &msg) {
-    fprintf(stderr, "zorv-sim: %s\n%s", msg.c_str(), kUsage);
+    fprintf(stderr, "zorv-sim: %s\nTry 'zorv-sim --help' for the options.\n",
+            console::printable(msg).c_str());
     return 2;
 }
+
+int unknown_option(const std::string &option) {
+    const std::string name = option.substr(0, option.find('='));
+    const char *near =
+        hw::nearest_word(name.c_str(), kLongOptions, sizeof kLongOptions / sizeof kLongOptions[0]);
+    return bad_option("unknown option '" + option + "'" +
+                      (near ? " (did you mean '" + std::string(near) + "'?)" : ""));
+}
+
+// "-ex" is "-e -x", as a shell takes it; "-ec CMDS" is "-e -c CMDS".
+void add_word(const std::string &a, std::vector<std::string> &args) {
+    if (a.size() < 3 || a[0] != '-' || a[1] == '-') {
+        args.push_back(a);
+        return;
+    }
+    for (size_t k = 1; k < a.size(); ++k) args.push_back(std::string("-") + a[k]);
+}
+
+// An option's value is the next word, unless that word is an option: a
+// missing value must not swallow the option after it. "-" alone is a value
+// (standard input); a value that begins with '-' is given as --NAME=VALUE.
+bool is_option(const std::string &word) { return word.size() > 1 && word[0] == '-'; }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -94,7 +128,8 @@ constexpr size_t kSerialField = 32;
 
 // Returns 0 when parsed, otherwise the exit status.
 int parse_options(int argc, char **argv, Options &o) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args;
+    for (int k = 1; k < argc; ++k) add_word(argv[k], args);
     for (size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
         std::string value;
@@ -109,7 +144,7 @@ int parse_options(int argc, char **argv, Options &o) {
                 out = value;
                 return true;
             }
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || is_option(args[i + 1])) return false;
             out = args[++i];
             return true;
         };
@@ -160,6 +195,7 @@ int parse_options(int argc, char **argv, Options &o) {
             if (!need(v) || !console::parse_u64(v, n) || n == 0 || n > 10000)
                 return bad_option("--hz needs 1 to 10000");
             o.config.hz = static_cast<unsigned>(n);
+            o.hz_given = true;
         } else if (a == "--no-load") {
             o.load = false;
         } else if (a == "--fail") {
@@ -184,8 +220,8 @@ int parse_options(int argc, char **argv, Options &o) {
         } else if (a == "-c") {
             if (!need(o.command)) return bad_option("-c needs the commands");
             o.have_command = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return bad_option("unknown option '" + a + "'");
+        } else if (is_option(a)) {
+            return unknown_option(args[i]);
         } else {
             if (!o.script.empty()) return bad_option("one script at a time");
             o.script = a;
@@ -198,19 +234,6 @@ int parse_options(int argc, char **argv, Options &o) {
     // one it would lose its last character.
     if (o.config.serial.size() == kSerialField) o.config.raw_serial = true;
     return 0;
-}
-
-void apply_faults(sim::Sim &s, const std::vector<Fault> &faults) {
-    for (const Fault &f : faults) {
-        if (f.what == "kobject-add")
-            s.fail_kobject_add(f.nth);
-        else if (f.what == "proc")
-            s.fail_proc_create();
-        else if (f.what == "chrdev")
-            s.take_chrdev_major(200);
-        else if (f.what == "kthread")
-            s.fail_kthread_create();
-    }
 }
 
 // Runs the lines of a stream; a line ending in a backslash continues.
@@ -240,16 +263,24 @@ int main(int argc, char **argv) {
     if (rc) return rc < 0 ? 0 : rc;
 
     std::ifstream script;
-    if (!o.script.empty()) {
+    const bool from_stdin = o.script == "-";
+    if (!o.script.empty() && !from_stdin) {
         script.open(o.script);
         if (!script) {
-            fprintf(stderr, "zorv-sim: %s: %s\n", o.script.c_str(), strerror(errno));
+            fprintf(stderr, "zorv-sim: %s: %s\n", console::printable(o.script).c_str(),
+                    strerror(errno));
             return 1;
         }
     }
 
-    console::Console c(o.config);
-    c.echo_commands = o.echo;
+    std::string refusal;
+    std::unique_ptr<console::Backend> backend =
+        console::make_world_backend({o.config, o.hz_given, o.faults}, &refusal);
+    if (!backend) {
+        fprintf(stderr, "%s\n", console::printable(refusal).c_str());
+        return 2;
+    }
+    console::Console c(std::move(backend));
     c.stop_on_failure = o.stop_on_failure;
     console::register_module_commands(c);
     console::register_fs_commands(c);
@@ -259,7 +290,6 @@ int main(int argc, char **argv) {
     console::register_zorvctl_command(c);
     console::register_help_commands(c);
 
-    apply_faults(c.sim(), o.faults);
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
     if (o.load) {
         // Not one of the script's commands: a failed load is printed, and
@@ -268,15 +298,20 @@ int main(int argc, char **argv) {
         c.run_text("load");
         c.status = 0;
     }
+    // Set only now: the load is not one of the script's commands, so -x
+    // does not print it.
+    c.echo_commands = o.echo;
 
     if (o.have_command) {
         c.run_text(o.command);
+    } else if (from_stdin) {
+        run_stream(c, std::cin);
     } else if (!o.script.empty()) {
         run_stream(c, script);
     } else if (interactive) {
         std::string board = variant_name(o.config.variant);
         c.out("zorv-sim: simulated " + board + " board" +
-              (c.sim().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
+              (c.backend().loaded() ? ", zorv_platform loaded" : ", module not loaded") +
               ". 'help' lists the commands, 'quit' leaves.\n");
         console::LineEditor editor(STDIN_FILENO);
         std::string line;
@@ -287,6 +322,6 @@ int main(int argc, char **argv) {
     }
 
     // Stop the module's thread before the board goes away.
-    if (c.sim().loaded()) c.sim().unload();
+    if (c.backend().loaded()) c.backend().unload();
     return c.status;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
-// zorvctl's back end in the board console: the simulated kernel's files
+// zorvctl's back end in the board console: the console's kernel's files
 // and device, reached as the console's own commands reach them (a relative
 // path is taken from the module's directory).
 #pragma once
@@ -7,15 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "sim/sim.h"
+#include "tools/backend.h"
 #include "tools/paths.h"
 #include "zorvctl/files.h"
 
 namespace console {
 
+// Kernel is the console's Backend, or the simulation itself (sim::Sim has
+// the same calls) for the tests that drive zorvctl over a Sim of their own.
+template <typename Kernel>
 class SimFiles final : public zorvctl::Files {
 public:
-    explicit SimFiles(sim::Sim &s) : sim_(s) {}
+    explicit SimFiles(Kernel &s) : sim_(s) {}
 
     long read_file(const char *path, char *buf, zorvctl::usize cap) override {
         long rc = 0;
@@ -33,7 +36,7 @@ public:
     long ioctl(const char *path, unsigned cmd, zorvctl::FlashArg &arg) override {
         int fd = sim_.open(resolve_path(path));
         if (fd < 0) return fd;
-        sim::UserMemory &mem = sim_.user();
+        auto &mem = sim_.user();
         // The record, then the two buffers, in one page of 32-bit user memory.
         constexpr uint32_t kIdAt = 16, kDataAt = 32, kPage = 4096;
         uint32_t area = mem.map(kPage);
@@ -65,7 +68,7 @@ private:
                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     }
 
-    sim::Sim &sim_;
+    Kernel &sim_;
 };
 
 }  // namespace console

@@ -16,8 +16,21 @@ struct BoardInfo {
 
 extern const char *const kBoardKeys[kBoardFields];
 
-// Seven lines "KEY:" padded to 21 columns, then the value.
-bool parse_board_info(const char *text, BoardInfo &info);
+// The fields with a width of their own: the board-data record's serial
+// number field holds 32 bytes.
+constexpr usize kBoardSerialWidth = 32;
+
+// Where the text is not the board information: the line (1 first) and
+// where it starts in the text.
+struct BoardInfoError {
+    unsigned line = 0;
+    const char *start = nullptr;
+};
+
+// Seven lines "KEY:" padded to 21 columns, then the value. A value longer
+// than its field (or its buffer) is no value of the file: the text is not
+// taken, so a field is never shown cut.
+bool parse_board_info(const char *text, BoardInfo &info, BoardInfoError *error = nullptr);
 // Reads and parses opt.proc; a failure ends the command.
 bool read_board_info(Ctx &c, BoardInfo &info);
 // "k70", "k71", "k72" from zorv_r1, or nullptr.

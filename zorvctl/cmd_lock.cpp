@@ -2,6 +2,7 @@
 // lock, button, board: the ownership word (takes verified by reading it
 // back), the reset button and the board information file.
 #include "zorvctl/board_info.h"
+#include "zorvctl/escape_bytes.h"
 #include "zorvctl/tool.h"
 
 namespace zorvctl {
@@ -147,9 +148,10 @@ int cmd_board(Ctx &c, int argc, const char *const *) {
                 c.out.add(kLabels[f]);
             if (f == 3) {
                 const char *v = variant_name(info);
-                c.out.add(v ? v : "unknown").add(" (zorv_r1 ").add(info.value[f]).add(")");
+                c.out.add(v ? v : "unknown").add(" (zorv_r1 ");
+                escape_bytes(c.out, info.value[f]).add(")");
             } else {
-                c.out.add(info.value[f]);
+                escape_bytes(c.out, info.value[f]);
             }
             c.out.ch('\n');
         }

@@ -20,6 +20,29 @@ struct Status {
     PortStatus ports[kMaxPorts];
 };
 
+// Reads the fibre port's sfp_data into id; a text that is not the identity,
+// or one whose fields cannot be told apart, ends the command as an error.
+bool read_identity(Ctx &c, unsigned port, SfpIdentity &id) {
+    if (!c.read_text(c.port_path(port, "sfp_data"))) return false;
+    switch (parse_sfp_identity(c.b.read, id)) {
+    case SfpParse::Fields:
+        return true;
+    case SfpParse::NotIdentity:
+        c.unexpected(c.b.path);
+        return false;
+    case SfpParse::Ambiguous:
+        c.outcome = Outcome::Error;
+        c.file.clear();
+        c.file.add(c.b.path);
+        c.msg.clear();
+        c.msg.add(c.b.path).add(": the SFP identity reads more than one way");
+        c.cause.clear();
+        c.cause.add("a text field of the module holds a line end and another field's key");
+        return false;
+    }
+    return false;
+}
+
 bool read_port(Ctx &c, unsigned p, PortStatus &s) {
     s.port = p;
     s.has_identity = false;
@@ -39,11 +62,7 @@ bool read_port(Ctx &c, unsigned p, PortStatus &s) {
     for (auto &f : files)
         if (!c.read_number(c.port_path(p, f.name), *f.value)) return false;
     if (s.fibre && c.opt.verbose) {
-        if (!c.read_text(c.port_path(p, "sfp_data"))) return false;
-        if (!parse_sfp_identity(c.b.read, s.identity)) {
-            c.unexpected(c.b.path);
-            return false;
-        }
+        if (!read_identity(c, p, s.identity)) return false;
         s.has_identity = true;
     }
     return true;
@@ -195,11 +214,7 @@ int cmd_sfp(Ctx &c, int argc, const char *const *argv) {
             c.unexpected(c.port_path(port, "sfp_present"));
             break;
         }
-        if (!c.read_text(c.port_path(port, "sfp_data"))) break;
-        if (!parse_sfp_identity(c.b.read, id)) {
-            c.unexpected(c.b.path);
-            break;
-        }
+        if (!read_identity(c, port, id)) break;
         have_id = true;
     } while (false);
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "zorvctl/tool.h"
 
+#include "hw/nearest_word.h"
+
+#include "zorvctl/escape_bytes.h"
+
 namespace zorvctl {
 namespace {
 
@@ -26,6 +30,7 @@ constexpr const char kHelp[] =
     "  button                        the reset button\n"
     "  board                         the board information\n"
     "  flash id | flash record       the flash0 device's identification data\n"
+    "  help                          this text\n"
     "\n"
     "Options:\n"
     "  -j, --json       one JSON document on standard output\n"
@@ -53,6 +58,42 @@ constexpr Entry kCommands[] = {
     {"poe", cmd_poe},       {"led", cmd_led},     {"phy", cmd_phy},       {"lock", cmd_lock},
     {"button", cmd_button}, {"board", cmd_board}, {"flash", cmd_flash},
 };
+
+constexpr usize kCommandCount = sizeof kCommands / sizeof kCommands[0];
+constexpr const char *kOptionNames[] = {"--json", "--verbose", "--help",
+                                        "--root", "--proc",    "--dev"};
+
+struct CommandNames {
+    const char *names[kCommandCount];
+};
+CommandNames command_names() {
+    CommandNames n{};
+    for (usize i = 0; i < kCommandCount; ++i) n.names[i] = kCommands[i].name;
+    return n;
+}
+
+// "did you mean 'WORD'? " for a word one or two slips from a known one, or
+// nothing: the start of an unknown word's hint.
+template <usize N>
+const char *did_you_mean(const char *typed, const char *const (&known)[N]) {
+    static char text[64 + hw::kNearestWordMax];
+    const char *near = hw::nearest_word(typed, known, N);
+    if (!near) return "";
+    Text t(text, sizeof text);
+    t.add("did you mean '").add(near).add("'? ");
+    return t.c_str();
+}
+const char *did_you_mean(const char *typed, const CommandNames &known) {
+    return did_you_mean(typed, known.names);
+}
+
+// How much of a file's text a message quotes: enough to recognise it.
+usize quoted_length(const char *text, usize n = ~static_cast<usize>(0)) {
+    constexpr usize kQuoted = 40;
+    usize len = 0;
+    while (len < n && len < kQuoted && text[len]) ++len;
+    return len;
+}
 
 const char *outcome_word(Outcome o) {
     switch (o) {
@@ -173,9 +214,18 @@ void Ctx::unexpected(const char *path) {
     file.clear();
     file.add(path);
     msg.clear();
-    msg.add(path).add(": unexpected text \"");
-    for (const char *p = b.read; *p && p < b.read + 40; ++p) msg.ch(*p == '\n' ? ' ' : *p);
-    msg.add("\"");
+    msg.add(path).add(": unexpected text \"").add(b.read, quoted_length(b.read)).add("\"");
+}
+
+void Ctx::unexpected_line(const char *path, unsigned line, const char *start) {
+    outcome = Outcome::Error;
+    file.clear();
+    file.add(path);
+    usize n = 0;
+    while (start[n] && start[n] != '\n') ++n;
+    msg.clear();
+    msg.add(path).add(": line ").unum(line).add(": unexpected text \"");
+    msg.add(start, quoted_length(start, n)).add("\"");
 }
 
 int Ctx::port_exists(unsigned port) {
@@ -288,9 +338,13 @@ int Ctx::finish() {
     }
     if (out.size()) output.write(1, out.c_str(), out.size());
     if (failed() && !(opt.json && out.size())) {
+        // The message quotes words, paths and files' texts as they were
+        // (the JSON document keeps them so); on the terminal they are
+        // escaped.
         Text e(b.err, sizeof b.err);
-        e.add("zorvctl: ").add(msg.c_str());
-        if (cause.size()) e.add(" (").add(cause.c_str()).add(")");
+        e.add("zorvctl: ");
+        escape_bytes(e, msg.c_str(), msg.size());
+        if (cause.size()) escape_bytes(e.add(" ("), cause.c_str(), cause.size()).add(")");
         e.ch('\n');
         output.write(2, e.c_str(), e.size());
     }
@@ -394,6 +448,9 @@ int run(int argc, const char **argv, Files &files, Output &output, Buffers &buff
     }
     const char *const *words = argv + 1;
     Ctx c(files, output, buffers, opt);
+    // "zorvctl help", as other tools with commands take it, is --help.
+    bool help_word = !missing && !bad && nwords && str_eq(words[0], "help");
+    if (help_word && nwords == 1) help = true;
     if (help) {
         output.write(1, kHelp, sizeof kHelp - 1);
         return 0;
@@ -402,14 +459,26 @@ int run(int argc, const char **argv, Files &files, Output &output, Buffers &buff
         for (const Entry &e : kCommands)
             if (str_eq(words[0], e.name)) return e.fn(c, nwords, words);
     }
-    if (missing)
+    if (help_word)
+        c.usage().add("usage: zorvctl help");
+    else if (missing)
         c.usage().add("option ").add(missing).add(" needs a value");
     else if (bad)
-        c.usage().add("unknown option '").add(bad).add("' (zorvctl --help lists them)");
+        c.usage()
+            .add("unknown option '")
+            .add(bad)
+            .add("' (")
+            .add(did_you_mean(bad, kOptionNames))
+            .add("zorvctl --help lists them)");
     else if (!nwords)
         c.usage().add("which command? (zorvctl --help lists them)");
     else
-        c.usage().add("unknown command '").add(words[0]).add("' (zorvctl --help lists them)");
+        c.usage()
+            .add("unknown command '")
+            .add(words[0])
+            .add("' (")
+            .add(did_you_mean(words[0], command_names()))
+            .add("zorvctl --help lists them)");
     if (opt.json) {
         Json j(c.out);
         c.json_head(j, nullptr);

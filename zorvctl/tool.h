@@ -30,7 +30,7 @@ enum class Outcome { Shown, Verified, Written, Refused, NotApplied, Error, Usage
 // where there is no heap).
 struct Buffers {
     char out[65536];
-    char err[2048];
+    char err[4 * (512 + 512) + 64];  // msg and cause, every byte escaped
     char read[4097];  // one file's text; a sysfs page at most
     char listing[4097];  // the VLAN listing, kept while other files are read
     char path[512];
@@ -75,6 +75,8 @@ public:
     Text &not_applied();  // exit 1: the write went in, the file shows it did not take
     void system_error(const char *path, long negative_errno);
     void unexpected(const char *path);  // a file's text is not what the module prints
+    // As unexpected, quoting the line of the file that is wrong (1 first).
+    void unexpected_line(const char *path, unsigned line, const char *start);
 
     // Ports: eth0 .. eth7 directories of the tree.
     int port_exists(unsigned port);  // 1, 0 (no such directory), -1 (error, ended)

@@ -7,9 +7,11 @@
 //
 // Control-file protocol (/proc/zorv_board/, see board_glue.c):
 //   write ctl     one command line: "mdio 7 1", "sfp insert eth5 rate=1",
-//                 "trace on", ... (the words after "hw", blank-separated;
-//                 no quoting). The write returns its length when the
-//                 command's status is 0, and fails with EINVAL otherwise.
+//                 "trace on", ... (the words after "hw", blank-separated,
+//                 no quoting; or each word ending in a NUL byte, as the
+//                 console writes them, so that a word may hold a blank).
+//                 The write returns its length when the command's status
+//                 is 0, and fails with EINVAL otherwise.
 //   read ctl      the last command's answer (the console's standard output)
 //   read err      the last command's error text (the console's standard error)
 //   read status   the last command's exit status and a newline
@@ -56,6 +58,18 @@ public:
     bool hooks_installed() override { return zb_hooks_installed(); }
     int call_is_switch0_member(hw::u32 port) override { return zb_call_is_switch0_member(port); }
     int call_get_switch0_pvid() override { return zb_call_get_switch0_pvid(); }
+
+    bool holds_objects() override { return true; }
+    void object_hold(hw::u32 nth) override { zb_object_hold(nth); }
+    ObjectHold object_hold_status() override {
+        unsigned int nth;
+        int last;
+        zb_object_hold_status(&nth, &last);
+        return ObjectHold{nth, last == ZB_HOLD_HOLDING               ? HoldOutcome::Holding
+                               : last == ZB_HOLD_LET_GO_WHILE_WAITED ? HoldOutcome::LetGoWhileWaited
+                               : last == ZB_HOLD_OUTLIVED            ? HoldOutcome::OutlivedModule
+                                                                     : HoldOutcome::NotReached};
+    }
 
     long read_file(const char *path, hw::u8 *buf, hw::size_t cap) override {
         return zb_read_file(path, buf, cap);

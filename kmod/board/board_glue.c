@@ -37,6 +37,7 @@
 #include "kmod/board/host_driver_exports.h"
 #include "kmod/board/script_clock.h"
 #include "kmod/board/hook_caller.h"
+#include "kmod/board/object_holder.h"
 #include "kmod/board/read_once.h"
 #include "kmod/module_entry.h"
 
@@ -515,12 +516,22 @@ static ssize_t zb_ctl_write(struct file *file, const char __user *ubuf, size_t c
 	if (copy_from_user(line, ubuf, count))
 		return -EFAULT;
 	line[count] = 0;
-	while ((word = strsep(&p, " \t\n")) != NULL) {
-		if (!*word)
-			continue;
-		if (argc == ZB_MAX_WORDS)
-			return -E2BIG;
-		argv[argc++] = word;
+	if (memchr(line, 0, count)) {
+		/* Each word ends in a NUL, as the console sends them: a word may hold a blank. */
+		while (p < line + count) {
+			if (argc == ZB_MAX_WORDS)
+				return -E2BIG;
+			argv[argc++] = p;
+			p += strlen(p) + 1;
+		}
+	} else {
+		while ((word = strsep(&p, " \t\n")) != NULL) {
+			if (!*word)
+				continue;
+			if (argc == ZB_MAX_WORDS)
+				return -E2BIG;
+			argv[argc++] = word;
+		}
 	}
 	down(&zb_ctl_sem);
 	ret = zb_run(argc, argv);
@@ -717,6 +728,9 @@ static int __init zb_init(void)
 		if (ret)
 			goto fail;
 	}
+	ret = zb_object_holder_start();
+	if (ret)
+		goto fail;
 	zb_proc_dir = proc_mkdir("zorv_board", NULL);
 	if (!zb_proc_dir || !proc_create("ctl", 0600, zb_proc_dir, &zb_ctl_ops) ||
 	    !proc_create("err", 0400, zb_proc_dir, &zb_err_ops) ||
@@ -729,6 +743,7 @@ static int __init zb_init(void)
 fail:
 	if (zb_proc_dir)
 		remove_proc_subtree("zorv_board", NULL);
+	zb_object_holder_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();
@@ -740,6 +755,7 @@ static void __exit zb_exit(void)
 {
 	remove_proc_subtree("zorv_board", NULL);
 	zb_caller_stop();
+	zb_object_holder_stop();
 	zb_release_proc();
 	zb_release_major();
 	zb_netdevs_remove();

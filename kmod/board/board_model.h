@@ -68,6 +68,18 @@ int zb_netdev_carrier(const char *name);
 #define ZB_NETDEV_UP 2
 int zb_netdev_set(const char *name, int state); /* 0 or a negative error number */
 
+/*
+ * Another holder of one of the module's kernel objects (object_holder.c):
+ * a reference on the Nth object each later load initialises (0: none).
+ */
+void zb_object_hold(unsigned int nth);
+#define ZB_HOLD_NOT_REACHED 0
+#define ZB_HOLD_HOLDING 1
+#define ZB_HOLD_LET_GO_WHILE_WAITED 2
+#define ZB_HOLD_OUTLIVED 3
+/* The N in force and what became of the last load's reference (ZB_HOLD_*). */
+void zb_object_hold_status(unsigned int *nth, int *last);
+
 /* The Ethernet driver calling the hooks the module installs. */
 int zb_hooks_installed(void);
 int zb_call_is_switch0_member(unsigned int port);

@@ -248,6 +248,7 @@ static int zb_clock_show(char *out, size_t size)
  *   clock sleep MSECS     the script's time passes (the console's sleep)
  *   clock tick JIFFIES    the same, in jiffies (the console's tick)
  *   clock free|script     threads sleep on the kernel's clock, or on this one
+ *   clock hz              the kernel's tick rate (a console's --hz must be it)
  */
 int zb_clock_command(int argc, char **argv, char *out, size_t size)
 {
@@ -257,6 +258,10 @@ int zb_clock_command(int argc, char **argv, char *out, size_t size)
 
 	if (argc == 1)
 		return zb_clock_show(out, size);
+	if (argc == 2 && !strcmp(what, "hz")) {
+		scnprintf(out, size, "%d\n", HZ);
+		return 0;
+	}
 	if (argc == 2 && !strcmp(what, "idle")) {
 		err = zb_clock_wait_idle();
 	} else if (argc == 2 && (!strcmp(what, "free") || !strcmp(what, "script"))) {

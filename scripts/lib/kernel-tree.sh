@@ -79,10 +79,15 @@ CONFIG
 # hundred times (ten minutes and more under emulation). Here the delay is
 # 1 jiffy to a tenth of a second, drawn at random as before: the release
 # still comes later than the last put, from another thread, at a moment
-# the caller cannot count on.
+# the caller cannot count on. The kernel's own delay stays a boot away, and
+# a write away at run time: the parameter kobject_release_stock_delay
+# (/sys/module/kernel/parameters/, 0644) gives 1 to 4 s again, for the case
+# that shows the module's waits cover the kernel's own delay.
 shorten_kobject_release_delay() {
   local f="$1/lib/kobject.c"
-  perl -0pi -e 's/unsigned long delay = HZ \+ HZ \* prandom_u32_max\(4\);/unsigned long delay = 1 + prandom_u32_max(HZ \/ 10);/ or exit 1' "$f" \
+  perl -0pi -e 's/unsigned long delay = HZ \+ HZ \* prandom_u32_max\(4\);/unsigned long delay = kobject_release_stock_delay ?\n\t\tHZ + HZ * prandom_u32_max(4) : 1 + prandom_u32_max(HZ \/ 10);/ or exit 1;
+    s/(\nstatic void kobject_release\(struct kref \*kref\)\n)/\n#ifdef CONFIG_DEBUG_KOBJECT_RELEASE\nstatic bool kobject_release_stock_delay;\ncore_param(kobject_release_stock_delay, kobject_release_stock_delay, bool, 0644);\n#endif\n$1/ or exit 1;
+    s/(#include <linux\/random.h>\n)/$1#include <linux\/moduleparam.h>\n/ or exit 1' "$f" \
     || { echo "kernel-tree: $f no longer has the release delay this edits" >&2; return 1; }
 }
 

@@ -27,7 +27,11 @@
 // standard output is exactly one strict JSON document and a newline,
 // standard error stays empty, and the document's "result" agrees with the
 // exit status; without it a failure says why on standard error, in lines.
+// Whatever the words and the files hold, neither stream carries a byte
+// outside printable ASCII but the line end of the tool's own lines: no byte
+// from outside reaches the terminal raw.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -145,6 +149,19 @@ void record(fuzz::ByteReader &in, FuzzedFiles &files) {
     }
 }
 
+// Printable ASCII and the line end, nothing else.
+void check_printable(const std::string &text, const char *stream) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '\n' && (c < 0x20 || c > 0x7e)) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "0x%02x", c);
+            fuzz::fail(std::string("raw byte ") + hex + " on " + stream + " at " +
+                       std::to_string(i) + ": " + text);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -177,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int status =
         zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, output, g_buffers);
     if (status < 0 || status > 2) fuzz::fail("exit status " + std::to_string(status));
+    check_printable(output.out, "standard output");
+    check_printable(output.err, "standard error");
     if (json && !help) {
         std::string why;
         if (output.out.empty() || output.out.back() != '\n' ||

@@ -98,16 +98,23 @@ TEST_F(Hooks, ShutdownWaitsForADriverCallInFlightBeforeTakingAnythingElseDown) {
     });
     loaded_hook.wait();
 
-    // Whichever comes first: the grace period, or the end of the unload.
+    // Whichever comes first: the grace period, or the end of the unload;
+    // then whichever comes first: the grace period asleep on the held call,
+    // or the end of the unload.
     std::mutex mu;
     std::condition_variable cv;
-    bool waiting = false, unloaded = false;
+    bool waiting = false, blocked = false, unloaded = false;
     AtGracePeriod seen;
     sim().on_grace_period([&](int callers) {
         std::lock_guard<std::mutex> g(mu);
         seen.callers = callers;
         seen.left = sim().leftovers();
         waiting = true;
+        cv.notify_all();
+    });
+    sim().on_grace_period_blocked([&] {
+        std::lock_guard<std::mutex> g(mu);
+        blocked = true;
         cv.notify_all();
     });
     int unload_rc = 1;
@@ -128,6 +135,10 @@ TEST_F(Hooks, ShutdownWaitsForADriverCallInFlightBeforeTakingAnythingElseDown) {
         EXPECT_EQ(loaded.chrdevs, seen.left.chrdevs);
         EXPECT_EQ(loaded.threads, seen.left.threads)
             << "the thread stopped before the grace period";
+        // Asleep on the held call, the unload cannot end before it is let go.
+        cv.wait(lk, [&] { return blocked || unloaded; });
+        EXPECT_TRUE(blocked) << "the grace period did not wait for the held call";
+        EXPECT_FALSE(unloaded) << "the unload ended while the driver call was held";
     }
     go_on.set();
     driver.join();

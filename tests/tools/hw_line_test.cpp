@@ -46,7 +46,7 @@ TEST(HwLine, WordsReachTheCommandsWholeOrNotAtAll) {
         {"an error quoting a long word",
          {"hw", "mdio", "1", long_word},
          hw::kStatusFailed,
-         "hw mdio: bad register '" + long_word + "'\n"},
+         "hw mdio: bad register '" + long_word + "' (0 to 31)\n"},
         {"a word of the right shape", {"hw", "mdio", "1", "1"}, hw::kStatusOk, ""},
     };
     for (const Case &c : cases) {

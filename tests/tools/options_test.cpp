@@ -17,7 +17,8 @@ struct Outcome {
     std::string output;  // stdout and stderr, in order
 };
 
-Outcome zorv_sim(const std::vector<std::string> &args) {
+// zorv-sim run with args, `input` on its standard input.
+Outcome zorv_sim(const std::vector<std::string> &args, const std::string &input = "") {
     std::vector<char *> argv;
     std::string path = ZORV_SIM_PATH;
     argv.push_back(&path[0]);
@@ -25,17 +26,28 @@ Outcome zorv_sim(const std::vector<std::string> &args) {
     for (std::string &a : own) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    // The input goes through a file: a pipe's writer could block on it.
+    char in_path[] = "/tmp/zorv-sim-input-XXXXXX";
+    const int in = mkstemp(in_path);
+    if (in < 0) return {-1, "mkstemp failed"};
+    unlink(in_path);
+    if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+        lseek(in, 0, SEEK_SET) != 0)
+        return {-1, "input file failed"};
     int out[2];
     if (pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t pid = fork();
     if (pid == 0) {
+        dup2(in, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
+        close(in);
         close(out[0]);
         close(out[1]);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(in);
     close(out[1]);
     Outcome r{-1, ""};
     char buf[4096];
@@ -93,7 +105,9 @@ TEST(Options, MacAddresses) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
-        const Outcome r = zorv_sim({"--mac", c.text, "-c", "cat /proc/octeon_info"});
+        // --mac=TEXT: a value beginning with '-' is given so (alone, the
+        // next word is an option, not --mac's value).
+        const Outcome r = zorv_sim({std::string("--mac=") + c.text, "-c", "cat /proc/octeon_info"});
         if (c.shown) {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(info_line(r.output, "mac_addr_base:"),
@@ -160,10 +174,16 @@ TEST(Options, ExitStatusIsTheLastCommandsAndDashEStopsAtTheFirstFailure) {
         {{"-c", "cat eth0/on_switch; cat eth0/power"},
          1,
          "1\ncat: eth0/power: Permission denied\n"},
-        {{"-c", "frobnicate"}, 127, "sh: frobnicate: not found\n"},
+        {{"-c", "frobnicate"}, 127, "sh: frobnicate: not found (help lists the commands)\n"},
         {{"-c", "cat eth0/power; quit"}, 1, "cat: eth0/power: Permission denied\n"},
         {{"-c", "cat eth0/power; exit"}, 1, "cat: eth0/power: Permission denied\n"},
-        {{"-c", "quit now"}, 2, "usage: quit\n"},
+        {{"-c", "quit now"}, 2, "quit: bad status 'now' (0 to 255)\n"},
+        {{"-c", "quit 1 2"}, 2, "usage: quit [N]\n"},
+        // exit N leaves at once with status N, as a shell's does.
+        {{"-c", "exit 3; cat eth0/on_switch"}, 3, ""},
+        {{"-c", "cat eth0/power; exit 0"}, 0, "cat: eth0/power: Permission denied\n"},
+        {{"-c", "exit 255"}, 255, ""},
+        {{"-c", "exit 256"}, 2, "exit: bad status '256' (0 to 255)\n"},
         {{"-c", "echo 'open"}, 2, "sh: syntax error: unterminated quoted string\n"},
         {{"-e", "-c", "cat eth0/on_switch; cat eth0/power; cat eth0/on_switch"},
          1,
@@ -192,4 +212,165 @@ TEST(Options, ExitStatusIsTheLastCommandsAndDashEStopsAtTheFirstFailure) {
     EXPECT_EQ(zorv_sim({path}).status, 1);
     EXPECT_EQ(zorv_sim({"-e", path}).status, 1);
     unlink(path);
+}
+
+// What a user of the console meets first: combined flags, an option's
+// missing value, standard input as the script, the errors of options and
+// commands (one line, the nearest word, where to look), and -x printing
+// the script's commands only.
+TEST(Options, TheConsoleAsAUserMeetsIt) {
+    const std::string kTry = "Try 'zorv-sim --help' for the options.\n";
+    const struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string input;  // standard input
+        int status;
+        std::string output;  // the whole output, or with `part` a piece of it
+        bool part;
+        const char *absent;  // must not be in the output
+    } cases[] = {
+        {"single-letter flags combine",
+         {"-ex", "-c", "cat eth0/power; cat eth0/on_switch"},
+         "",
+         1,
+         "+ cat eth0/power\ncat: eth0/power: Permission denied\n",
+         false,
+         nullptr},
+        {"a combined flag that takes a value",
+         {"-xc", "echo hi"},
+         "",
+         0,
+         "+ echo hi\nhi\n",
+         false,
+         nullptr},
+        {"-x prints the script's commands, not the start-up load",
+         {"-x", "-c", "echo hi"},
+         "",
+         0,
+         "+ echo hi\nhi\n",
+         false,
+         nullptr},
+        {"an option's missing value does not swallow the next option",
+         {"--board", "-x", "-c", "echo hi"},
+         "",
+         2,
+         "zorv-sim: --board needs k70, k71 or k72\n" + kTry,
+         false,
+         nullptr},
+        {"a mistyped option: one line, the nearest, where to look",
+         {"--bord", "k72"},
+         "",
+         2,
+         "zorv-sim: unknown option '--bord' (did you mean '--board'?)\n" + kTry,
+         false,
+         nullptr},
+        {"an unknown option",
+         {"--frobnicate"},
+         "",
+         2,
+         "zorv-sim: unknown option '--frobnicate'\n" + kTry,
+         false,
+         nullptr},
+        {"an unknown letter among combined flags",
+         {"-eq"},
+         "",
+         2,
+         "zorv-sim: unknown option '-q'\n" + kTry,
+         false,
+         nullptr},
+        {"- is standard input",
+         {"-x", "-"},
+         "cat eth0/on_switch\n",
+         0,
+         "+ cat eth0/on_switch\n1\n",
+         false,
+         nullptr},
+        // A line the tokenizer refuses stops -e where it is.
+        {"-e stops at a line that does not parse",
+         {"-e", "-"},
+         "echo before\necho \"unterminated\necho after\n",
+         2,
+         "before\nsh: syntax error: unterminated quoted string\n",
+         false,
+         nullptr},
+        {"without -e the script goes on",
+         {"-"},
+         "echo before\necho \"unterminated\necho after\n",
+         0,
+         "before\nsh: syntax error: unterminated quoted string\nafter\n",
+         false,
+         nullptr},
+        {"a mistyped command gets the nearest",
+         {"-c", "laod"},
+         "",
+         127,
+         "sh: laod: not found (did you mean 'load'? help lists the commands)\n",
+         false,
+         nullptr},
+        {"help hw lists the hw commands",
+         {"-c", "help hw"},
+         "",
+         0,
+         "  hw flash [id 0xXXXXXX]",
+         true,
+         "  cat FILE"},
+        {"help of a mistyped command",
+         {"-c", "help laod"},
+         "",
+         1,
+         "help: no command 'laod' (did you mean 'load'?)\n",
+         false,
+         nullptr},
+        {"a failed ioctl call is a failed command",
+         {"-e", "-c", "mknod /dev/flash0 c 200 0; ioctl /dev/flash0 1 --bad-record; hw button"},
+         "",
+         1,
+         "result: -14 (Bad address)\n",
+         true,
+         "button:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = zorv_sim(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        if (c.part) {
+            EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.output, c.output);
+        }
+        if (c.absent) {
+            EXPECT_EQ(r.output.find(c.absent), std::string::npos) << r.output;
+        }
+    }
+}
+
+// The console's own messages print a word from the script or the command
+// line in the printed form: every byte outside printable ASCII as \xNN, the
+// backslash doubled; what echo prints stays as it is.
+TEST(Options, OutsideBytesInTheConsolesOwnMessagesAreEscaped) {
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string output;
+    } cases[] = {
+        {{"-c", "cat '\x1b[31m'"}, 1, "cat: \\x1b[31m: No such file or directory\n"},
+        {{"-c", "cat 'a\\b'"}, 1, "cat: a\\\\b: No such file or directory\n"},
+        {{"-c", "'\x1b[2J'"}, 127, "sh: \\x1b[2J: not found (help lists the commands)\n"},
+        {{"-c", "hw mdio 1 '\x01\xff'"}, 1, "hw mdio: bad register '\\x01\\xff' (0 to 31)\n"},
+        {{"-c", "hw '\x07'"}, 127, "hw: \\x07: unknown hardware command (help hw lists them)\n"},
+        {{"-c", "hw netdev 'eth5\x1b'"},
+         1,
+         "hw netdev: bad interface 'eth5\\x1b' (eth0 to eth5)\n"},
+        {{"-c", "help '\x1b'"}, 1, "help: no command '\\x1b'\n"},
+        {{"-x", "-c", "echo '\x1b'"}, 0, "+ echo '\\x1b'\n\x1b\n"},
+        {{"--board", "\x1b"},
+         2,
+         "zorv-sim: unknown board '\\x1b' (k70, k71 or k72; --board-code for any code)\nTry "
+         "'zorv-sim --help' for the options.\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = zorv_sim(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.output, c.output) << c.args.back();
+    }
 }

@@ -37,7 +37,9 @@ _c_ioctl() { /vm/flash_ioctl "$@"; }
 _err() { printf '%s\n' "$1" >&2; }
 # A line the console's tokenizer refused: a shell's status for a syntax error.
 _syntax() { _err "$1"; return 2; }
-_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" >&3; }
+# The command as the console prints it: a backslash doubled (the console's
+# printed form of outside bytes; the scripts hold no other byte it changes).
+_x() { [ -z "$_trace" ] || printf '+ %s\n' "$1" | sed 's/\\/\\\\/g' >&3; }
 
 # "usage: NAME ARGS" from the console's command list.
 _usage() {
@@ -68,8 +70,19 @@ _c_help() {
 	return 1
 }
 
-_c_quit() { [ $# = 0 ] || { _usage quit; return; }; _quit=1; }
-_c_exit() { [ $# = 0 ] || { _usage exit; return; }; _quit=1; }
+# quit and exit [N]: with N the console leaves with status N.
+_leave() {
+	w=$1; shift
+	[ $# -le 1 ] || { _usage $w; return; }
+	if [ $# = 1 ]; then
+		case $1 in ''|*[!0-9]*) _err "$w: bad status '$1' (0 to 255)"; return 2 ;; esac
+		[ "$1" -le 255 ] || { _err "$w: bad status '$1' (0 to 255)"; return 2; }
+		_exit_with=$1
+	fi
+	_quit=1
+}
+_c_quit() { _leave quit "$@"; }
+_c_exit() { _leave exit "$@"; }
 
 _c_load() {
 	[ $# = 0 ] || { _usage load; return; }
@@ -274,7 +287,7 @@ _c_tree() {
 # The board model answers with the console's own code; a file named in
 # eeprom= is read from the script's directory, as the console reads it.
 _c_hw() {
-	if [ $# = 0 ]; then _err "hw: which part of the board? (try help)"; return 127; fi
+	if [ $# = 0 ]; then _err "hw: which part of the board? (help hw lists them)"; return 127; fi
 	(cd "$_script_dir" && hw "$@")
 }
 
@@ -289,7 +302,7 @@ _cmd() {
 	*)
 		case $1 in
 		echo) "$@" ;;
-		*) _err "sh: $1: not found"; return 127 ;;
+		*) _err "sh: $1: not found (help lists the commands)"; return 127 ;;
 		esac ;;
 	esac
 }
@@ -299,7 +312,7 @@ _to() {
 	if [ $# = 0 ]; then _err "sh: syntax error: no command before '>'"; return 2; fi
 	case " $_known echo " in
 	*" $1 "*) ;;
-	*) _err "sh: $1: not found"; return 127 ;;
+	*) _err "sh: $1: not found (help lists the commands)"; return 127 ;;
 	esac
 	if [ "$1" != echo ]; then _err "sh: $1: output redirection is for echo only"; return 2; fi
 	"$@" > "$t"
@@ -568,10 +581,9 @@ _console_setup() {
 	rm -f /tmp/console.nodes
 	_mark
 	_view=$_marks
-	if [ -n "$_load" ]; then
-		_x load 3>&1
-		_c_load
-	fi
+	# The start-up load is not one of the script's commands: -x does not
+	# print it.
+	[ -z "$_load" ] || _c_load
 	return 0
 }
 
@@ -580,6 +592,7 @@ _console_setup() {
 _console_run() {
 	exec 3>&1
 	_quit=
+	_exit_with=
 	_last=0
 	while IFS= read -r _line; do
 		# Relative paths are the module's: without it, nothing is there.
@@ -595,7 +608,10 @@ _console_run() {
 			eval "$_line"
 			_cmd_st=$?
 		fi
-		[ -z "$_quit" ] || break
+		if [ -n "$_quit" ]; then
+			[ -z "$_exit_with" ] || _last=$_exit_with
+			break
+		fi
 		_last=$_cmd_st
 		[ -z "$_stop_on_failure" ] || [ $_last = 0 ] || break
 	done < "$1"

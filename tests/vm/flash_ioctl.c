@@ -174,5 +174,6 @@ int main(int argc, char **argv)
 		print_bytes("data:     ", datab, kDataLen);
 	else
 		printf("data:     (not mapped)\n");
-	return 0;
+	/* The record is shown either way; a call that failed is a failed command. */
+	return rc < 0 ? 1 : 0;
 }

@@ -305,4 +305,49 @@ TEST(ZorvctlCommands, JsonGoesToStandardOutputOnlyAsOneDocument) {
     }
 }
 
+TEST(ZorvctlCommands, HelpIsACommandToo) {
+    sim::Sim s;
+    ASSERT_EQ(s.load(), 0);
+    console::SimFiles files(s);
+    StringOutput option, command, extra;
+    ASSERT_EQ(run_zorvctl(files, option, {"--help"}), 0);
+    EXPECT_EQ(run_zorvctl(files, command, {"help"}), 0);
+    EXPECT_EQ(command.out, option.out);
+    EXPECT_EQ(command.err, "");
+    EXPECT_EQ(run_zorvctl(files, extra, {"help", "status"}), 2);
+    EXPECT_EQ(extra.err, "zorvctl: usage: zorvctl help\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A mistyped command or option gets the one meant, as other tools with
+// commands do; a word far from every known one gets only the pointer.
+TEST(ZorvctlCommands, AMistypedWordGetsTheNearestKnownOne) {
+    const struct {
+        std::vector<const char *> args;
+        const char *err;
+    } cases[] = {
+        {{"stauts"},
+         "zorvctl: unknown command 'stauts' (did you mean 'status'? zorvctl --help lists them)\n"},
+        {{"--jsn", "status"},
+         "zorvctl: unknown option '--jsn' (did you mean '--json'? zorvctl --help lists them)\n"},
+        {{"swtich", "eth1"},
+         "zorvctl: unknown command 'swtich' (did you mean 'switch'? zorvctl --help lists them)\n"},
+        {{"frobnicate"}, "zorvctl: unknown command 'frobnicate' (zorvctl --help lists them)\n"},
+        {{"--colour", "status"},
+         "zorvctl: unknown option '--colour' (zorvctl --help lists them)\n"},
+    };
+    sim::Sim s;
+    ASSERT_EQ(s.load(), 0);
+    console::SimFiles files(s);
+    for (const auto &c : cases) {
+        zorv_test::StringOutput out;
+        EXPECT_EQ(zorv_test::run_zorvctl(files, out, c.args), 2) << c.args[0];
+        EXPECT_EQ(out.err, c.err);
+        EXPECT_EQ(out.out, "");
+    }
+}
+
 }  // namespace

@@ -54,6 +54,11 @@ std::string as_code_points(const std::string &bytes) {
     return u;
 }
 
+// A document's string as its bytes, compared as strings: comparing a json
+// with a std::string builds a json of the string, where gcc's array-bounds
+// analysis at -O2 reports a false out-of-bounds access.
+std::string text_of(const json &v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
 std::string all_bytes_from(int first) {
     std::string s;
     for (int b = first; b <= 0xFF; ++b) s += static_cast<char>(b);
@@ -114,7 +119,7 @@ TEST(ZorvctlJson, EveryByteOfAnSfpModulesIdentityIsEscaped) {
         for (const json &id : identities) {
             ASSERT_TRUE(id.is_object()) << where;
             for (size_t f = 0; f < fields.size(); ++f)
-                EXPECT_EQ(id[kFields[f].key], as_code_points(shown(fields[f])))
+                EXPECT_EQ(text_of(id[kFields[f].key]), as_code_points(shown(fields[f])))
                     << where << ", " << kFields[f].key;
         }
     }
@@ -129,10 +134,11 @@ TEST(ZorvctlJson, EveryByteInTheOtherTextsIsEscaped) {
         sim::Sim s(zorv_test::board(hw::Variant::K71));
         ASSERT_EQ(s.load(), 0);
         json vlan = parsed(zorvctl_run(s, {"--json", "vlan", "eth2", bytes.c_str()}));
-        EXPECT_EQ(vlan["error"]["message"], as_code_points("'" + bytes + "' is not a VLAN id"));
+        EXPECT_EQ(text_of(vlan["error"]["message"]),
+                  as_code_points("'" + bytes + "' is not a VLAN id"));
         const std::string root = "/sys/module/" + bytes.substr(0, 200);
         json status = parsed(zorvctl_run(s, {"--json", "--root", root.c_str(), "status"}));
-        EXPECT_EQ(status["error"]["file"], as_code_points(root + "/eth0/on_switch"));
+        EXPECT_EQ(text_of(status["error"]["file"]), as_code_points(root + "/eth0/on_switch"));
     }
 
     // The serial's field holds 32 bytes; eight boards between them hold
@@ -147,7 +153,7 @@ TEST(ZorvctlJson, EveryByteInTheOtherTextsIsEscaped) {
         sim::Sim board(config);
         ASSERT_EQ(board.load(), 0);
         json info = parsed(zorvctl_run(board, {"--json", "board"}));
-        EXPECT_EQ(info["serial"], as_code_points(serial)) << "bytes from " << from;
+        EXPECT_EQ(text_of(info["serial"]), as_code_points(serial)) << "bytes from " << from;
     }
 }
 

@@ -74,6 +74,31 @@ zorvctl::VlanListing listing(const std::string &text) {
     return l;
 }
 
+// A table that does not answer repeats one entry for every id from 0 on;
+// the same row at other ids is a table that answers: every port tagged in
+// its own VLANs and 4094 lists identical rows at ids such as 100 and 200.
+TEST(VlanListing, OnlyOneEntryRepeatedFromIdZeroIsASilentTable) {
+    const struct {
+        const char *what;
+        std::string rows;
+        VlanFault fault;
+    } cases[] = {
+        {"no row", "", VlanFault::Empty},
+        {"one entry at 0, 1, 2", "    0  --T---T-\n    1  --T---T-\n    2  --T---T-\n",
+         VlanFault::Uniform},
+        {"identical rows at 100 and 200", "  100  --T---T-\n  200  --T---T-\n", VlanFault::None},
+        {"identical rows from 1", "    1  --T---T-\n    2  --T---T-\n    3  --T---T-\n",
+         VlanFault::None},
+        {"from 0 with a gap", "    0  --T---T-\n    1  --T---T-\n    3  --T---T-\n",
+         VlanFault::None},
+        {"from 0, one row differs", "    0  --T---T-\n    1  --T---T-\n    2  --U---T-\n",
+         VlanFault::None},
+        {"a single row at 0", "    0  --T---T-\n", VlanFault::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zorvctl::silent_table(listing(kHeader + c.rows)), c.fault) << c.what;
+}
+
 struct AssignCase {
     const char *what;
     std::string text;
@@ -114,6 +139,13 @@ TEST(VlanListing, AnAssignmentTookOnlyWhenEveryRowShowsIt) {
          2,
          4094,
          {},
+         VlanFault::None,
+         0},
+        {"every row listed alike, at ids not from 0",
+         kHeader + "  100  --T---T-\n  200  --T---T-\n",
+         2,
+         100,
+         {200},
          VlanFault::None,
          0},
         {"empty listing", kHeader, 2, 100, {}, VlanFault::Empty, 100},
@@ -267,28 +299,88 @@ TEST(Numbers, AFileHoldsOneNumberAndANewline) {
     }
 }
 
-TEST(SfpIdentity, FieldsEndWhereTheNextKeyBegins) {
-    zorvctl::SfpIdentity id;
-    // A vendor field holding a newline, padding spaces, and an empty module.
-    std::string text =
-        "connector=LC\nvendor=AC\nME            \noui=00-1B-21\npart=FX-100-SC       \nrev=A   \n"
-        "serial=S1\ndate=20240101\n";
-    ASSERT_TRUE(zorvctl::parse_sfp_identity(text.c_str(), id));
-    EXPECT_STREQ(id.value[0], "LC");
-    EXPECT_STREQ(id.value[1], "AC\nME");
-    EXPECT_STREQ(id.value[3], "FX-100-SC");
-    EXPECT_STREQ(id.value[4], "A");
-    EXPECT_STREQ(id.value[6], "20240101");
-    const char *empty = "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=\n";
-    ASSERT_TRUE(zorvctl::parse_sfp_identity(empty, id));
-    EXPECT_STREQ(id.value[1], "");
-    EXPECT_STREQ(id.value[2], "00-00-00");
-    const char *bad[] = {
-        "connector=LC\nvendor=\n",  // cut
-        "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",  // out of order
-        "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=",  // no final newline
+// sfp_data of a module whose fields hold the given texts, as the module
+// prints it (text fields up to their width, trailing padding included).
+std::string sfp_text(const std::string &vendor, const std::string &oui, const std::string &part,
+                     const std::string &rev, const std::string &serial, const std::string &date) {
+    return "connector=LC\nvendor=" + vendor + "\noui=" + oui + "\npart=" + part + "\nrev=" + rev +
+           "\nserial=" + serial + "\ndate=" + date + "\n";
+}
+
+struct SfpCase {
+    const char *what;
+    std::string text;
+    zorvctl::SfpParse result;
+    std::vector<std::string> values;  // connector to date, for Fields
+};
+
+TEST(SfpIdentity, FieldsAreRecoveredByTheirWidthsOrNotAtAll) {
+    using zorvctl::SfpParse;
+    const std::string gigabit = sfp_text("OPTIWAVE        ", "00-17-6A", "OW-SX85-1G      ", "A   ",
+                                         "OW21120045      ", "21120300");
+    const SfpCase cases[] = {
+        {"padding dropped",
+         gigabit,
+         SfpParse::Fields,
+         {"LC", "OPTIWAVE", "00-17-6A", "OW-SX85-1G", "A", "OW21120045", "21120300"}},
+        {"empty cage",
+         "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=\n",
+         SfpParse::Fields,
+         {"Unknown", "", "00-00-00", "", "", "", ""}},
+        {"a line end inside the vendor",
+         sfp_text("AC\nME", "00-1B-21", "FX", "A", "S1", "2024"),
+         SfpParse::Fields,
+         {"LC", "AC\nME", "00-1B-21", "FX", "A", "S1", "2024"}},
+        // The first "\noui=" is the vendor's own text: an OUI ending in
+        // "\nXX" is no OUI, so only the full 16 bytes of vendor read.
+        {"the vendor holds an oui line",
+         sfp_text("\noui=11-22-33\nXX", "AB-CD-EF", "P", "R", "S", "D"),
+         SfpParse::Fields,
+         {"LC", "\noui=11-22-33\nXX", "AB-CD-EF", "P", "R", "S", "D"}},
+        {"the part holds a rev line",
+         sfp_text("V", "00-00-01", "\nrev=A", "B", "S", "D"),
+         SfpParse::Fields,
+         {"LC", "V", "00-00-01", "\nrev=A", "B", "S", "D"}},
+        // A date of 8 bytes: "\ndate=" and it would be 15.
+        {"the serial holds a date line",
+         sfp_text("V", "00-00-01", "P", "R", "\ndate=", "20240101"),
+         SfpParse::Fields,
+         {"LC", "V", "00-00-01", "P", "R", "\ndate=", "20240101"}},
+        // Serial "S\ndate=D" with date "E", or serial "S" with date
+        // "D\ndate=E": both fit the widths, the same text either way.
+        {"two readings",
+         sfp_text("V", "00-00-01", "P", "R", "S\ndate=D", "E"),
+         SfpParse::Ambiguous,
+         {}},
+        {"a revision longer than its 4 bytes",
+         sfp_text("V", "00-00-01", "P", "ABCDE", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
+        {"a vendor longer than its 16 bytes",
+         sfp_text("0123456789abcdefX", "00-00-01", "P", "R", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
+        {"an oui not in upper-case hex",
+         sfp_text("V", "00-1b-21", "P", "R", "S", "D"),
+         SfpParse::NotIdentity,
+         {}},
+        {"cut", "connector=LC\nvendor=\n", SfpParse::NotIdentity, {}},
+        {"out of order",
+         "connector=LC\noui=00-00-00\nvendor=\npart=\nrev=\nserial=\ndate=\n",
+         SfpParse::NotIdentity,
+         {}},
+        {"no final newline",
+         "connector=Unknown\nvendor=\noui=00-00-00\npart=\nrev=\nserial=\ndate=",
+         SfpParse::NotIdentity,
+         {}},
+        {"a line after the date", gigabit + "x=1\n", SfpParse::NotIdentity, {}},
     };
-    for (const char *t : bad) EXPECT_FALSE(zorvctl::parse_sfp_identity(t, id)) << t;
+    for (const SfpCase &c : cases) {
+        zorvctl::SfpIdentity id;
+        ASSERT_EQ(zorvctl::parse_sfp_identity(c.text.c_str(), id), c.result) << c.what;
+        for (size_t f = 0; f < c.values.size(); ++f)
+            EXPECT_EQ(id.value[f], c.values[f]) << c.what << ", " << zorvctl::kSfpKeys[f];
+    }
 }
 
 TEST(BoardInfo, ValuesStartInColumn22) {

@@ -8,7 +8,7 @@ board_load variant=k71
 ctl() { echo "$*" > $CTL 2>/dev/null; }
 check "a refused command fails the write" "$(ctl mdio 32 0 && echo ok || echo refused)" refused
 check "its answer is empty" "$(cat $CTL)" ""
-check "its error text" "$(cat /proc/zorv_board/err)" "hw mdio: bad address '32'"
+check "its error text" "$(cat /proc/zorv_board/err)" "hw mdio: bad address '32' (0 to 30 a PHY, 31 the switch)"
 check "its status" "$(cat /proc/zorv_board/status)" 1
 ctl mdio 1
 check "bad usage: the usage line" "$(cat /proc/zorv_board/err)" "usage: hw mdio ADDR REG [VALUE]"

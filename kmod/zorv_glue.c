@@ -344,19 +344,29 @@ static int zk_seq_show(struct seq_file *m, void *v)
 	return slot->show((struct zk_seq_file *)m, v);
 }
 
+/*
+ * Files are opened by any number of readers at once, and each open's reads
+ * use the slot: a slot is taken once, under the lock, and never written
+ * again while the module is loaded.
+ */
 int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v), void *data)
 {
 	struct zk_show_slot *slot = NULL;
+	unsigned long flags;
 	int i;
 
+	spin_lock_irqsave(&zk_pool_lock, flags);
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
 		if (!zk_show_slots[i].show ||
 		    (zk_show_slots[i].show == show && zk_show_slots[i].data == data))
 			slot = &zk_show_slots[i];
+	if (slot && !slot->show) {
+		slot->data = data;
+		slot->show = show;
+	}
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
 	if (!slot)
 		return -ENOMEM;
-	slot->data = data;
-	slot->show = show;
 	return single_open(file, zk_seq_show, slot);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "boardio/expander.h"
 
-#include "boardio/i2c_bus.h"
+#include "bus/i2c_bus.h"
 
 namespace zorv {
 

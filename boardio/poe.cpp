@@ -9,8 +9,8 @@
 #include "boardio/expander.h"
 #include "boardio/gpio.h"
 #include "core/board_identity.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

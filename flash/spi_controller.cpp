@@ -4,10 +4,10 @@
 // data 0 are written outright.
 #include "flash/spi_controller.h"
 
-#include "core/poll_until.h"
 #include "platform/bits.h"
 #include "platform/kernel.h"
 #include "platform/mmio.h"
+#include "platform/poll_until.h"
 
 namespace zorv {
 

@@ -5,8 +5,8 @@
 #include "flash/sw_lock.h"
 
 #include "platform/kernel.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

@@ -66,10 +66,20 @@ int CommandShell::run(int argc, const char *const *argv, TextBuffer &out, TextBu
     for (size_t i = 0; i < kHwCommandCount; ++i)
         if (same(argv[0], kHwCommands[i].name))
             return kRuns[i](CommandCall{*this, kHwCommands[i], argc, argv, out, err});
+    return unknown_hw_command(argv[0], err);
+}
+
+bool is_hw_command(const char *name) {
+    for (size_t i = 0; i < kHwCommandCount; ++i)
+        if (same(name, kHwCommands[i].name)) return true;
+    return false;
+}
+
+int unknown_hw_command(const char *name, TextBuffer &err) {
     const char *names[sizeof kHwCommands / sizeof kHwCommands[0]];
     for (size_t i = 0; i < kHwCommandCount; ++i) names[i] = kHwCommands[i].name;
-    err.put("hw: ").put(argv[0]).put(": unknown hardware command");
-    if (const char *near = nearest_word(argv[0], names, kHwCommandCount))
+    err.put("hw: ").put(name).put(": unknown hardware command");
+    if (const char *near = nearest_word(name, names, kHwCommandCount))
         err.put(" (did you mean 'hw ").put(near).put("'? help hw lists them)\n");
     else
         err.put(" (help hw lists them)\n");

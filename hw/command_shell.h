@@ -30,6 +30,11 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusUnknown = 127;
 
+// Whether `name` is one of the commands above.
+bool is_hw_command(const char *name);
+// The answer to a command that is none of them.
+int unknown_hw_command(const char *name, TextBuffer &err);
+
 class CommandShell {
 public:
     explicit CommandShell(CommandHost &host) : host_(host), own_() {}

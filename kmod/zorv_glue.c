@@ -15,6 +15,8 @@
  * version check keeps both forms.
  */
 
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/version.h>
 #include <linux/module.h>
 #include <linux/kernel.h>
@@ -35,11 +37,10 @@
 #include <net/net_namespace.h>
 
 #define ZK_LAYOUT_HEADER "zk_layout.h"
-#include "platform/records.h"
+#include "platform/kernel.h"
 #include "platform/module_record.h"
 #include "kmod/module_entry.h"
 #include "kmod/sw_lock.h"
-#include "kmod/zorv_glue.h"
 /* READ_ONCE and WRITE_ONCE on 3.10 too: only macros, no board-model code. */
 #include "kmod/board/read_once.h"
 #ifdef ZK_SCRIPT_CLOCK
@@ -70,6 +71,31 @@
 #else
 #define zk_pde_data(inode) PDE_DATA(inode)
 #endif
+
+/*
+ * The module's handles are the kernel's objects: its storage (a kobject, a
+ * spinlock_t: same size and alignment, checked at init) or pointers the
+ * kernel handed out.
+ */
+static struct kobject *zk_kernel_kobject(struct zk_kobject *kobj)
+{
+	return (struct kobject *)kobj;
+}
+
+static spinlock_t *zk_kernel_lock(struct zk_spinlock *lock)
+{
+	return (spinlock_t *)lock;
+}
+
+static struct task_struct *zk_kernel_task(struct zk_task *task)
+{
+	return (struct task_struct *)task;
+}
+
+static struct net_device *zk_kernel_netdev(struct zk_net_device *dev)
+{
+	return (struct net_device *)dev;
+}
 
 /* ---- kernel objects and sysfs ---- */
 
@@ -194,13 +220,14 @@ static void zk_kobj_release(struct kobject *kobj)
 		ztype->release((struct zk_kobject *)kobj);
 }
 
-struct kobject *zk_this_module_kobject(void)
+struct zk_kobject *zk_this_module_kobject(void)
 {
-	return &THIS_MODULE->mkobj.kobj;
+	return (struct zk_kobject *)&THIS_MODULE->mkobj.kobj;
 }
 
-void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
+void zk_kobject_init(struct zk_kobject *zkobj, struct zk_kobj_type *ztype)
 {
+	struct kobject *kobj = zk_kernel_kobject(zkobj);
 	struct zk_obj_slot *slot = NULL;
 	unsigned long flags;
 	int i;
@@ -222,7 +249,7 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 	 */
 	memset(kobj, 0, sizeof(*kobj));
 	if (!slot) {
-		pr_err("zorv_platform: no room for another kernel object\n");
+		pr_err("no room for another kernel object\n");
 		return;
 	}
 	kobject_init(kobj, &slot->ktype);
@@ -232,8 +259,9 @@ void zk_kobject_init(struct kobject *kobj, struct zk_kobj_type *ztype)
 #endif
 }
 
-int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt, ...)
+int zk_kobject_add(struct zk_kobject *zkobj, struct zk_kobject *parent, const char *fmt, ...)
 {
+	struct kobject *kobj = zk_kernel_kobject(zkobj);
 	struct zk_obj_slot *slot = zk_slot_of(kobj);
 	struct zk_attribute *const *list;
 	char name[ZK_MAX_NAME];
@@ -266,12 +294,12 @@ int zk_kobject_add(struct kobject *kobj, struct kobject *parent, const char *fmt
 	va_start(args, fmt);
 	vsnprintf(name, sizeof(name), fmt, args);
 	va_end(args);
-	return kobject_add(kobj, parent, "%s", name);
+	return kobject_add(kobj, zk_kernel_kobject(parent), "%s", name);
 }
 
-void zk_kobject_put(struct kobject *kobj)
+void zk_kobject_put(struct zk_kobject *kobj)
 {
-	kobject_put(kobj);
+	kobject_put(zk_kernel_kobject(kobj));
 }
 
 /* ---- procfs single-record sequence files ---- */
@@ -315,10 +343,11 @@ static const struct file_operations zk_proc_fops = {
 };
 #endif
 
-struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
-					   struct proc_dir_entry *parent,
-					   const struct zk_proc_ops *zops, void *data)
+struct zk_proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
+					      struct zk_proc_dir_entry *parent,
+					      const struct zk_proc_ops *zops, void *data)
 {
+	struct proc_dir_entry *kparent = (struct proc_dir_entry *)parent;
 	struct zk_proc_slot *slot = NULL;
 	int i;
 
@@ -329,12 +358,13 @@ struct proc_dir_entry *zk_proc_create_data(const char *name, u16 mode,
 	if (!slot)
 		return NULL;
 	slot->zops = zops;
-	return proc_create_data(name, mode, parent, &zk_proc_fops, slot);
+	return (struct zk_proc_dir_entry *)proc_create_data(name, mode, kparent, &zk_proc_fops,
+							    slot);
 }
 
-void zk_remove_proc_entry(const char *name, struct proc_dir_entry *parent)
+void zk_remove_proc_entry(const char *name, struct zk_proc_dir_entry *parent)
 {
-	remove_proc_entry(name, parent);
+	remove_proc_entry(name, (struct proc_dir_entry *)parent);
 }
 
 static int zk_seq_show(struct seq_file *m, void *v)
@@ -349,7 +379,7 @@ static int zk_seq_show(struct seq_file *m, void *v)
  * use the slot: a slot is taken once, under the lock, and never written
  * again while the module is loaded.
  */
-int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v), void *data)
+int zk_single_open(struct zk_file *file, int (*show)(struct zk_seq_file *m, void *v), void *data)
 {
 	struct zk_show_slot *slot = NULL;
 	unsigned long flags;
@@ -367,11 +397,12 @@ int zk_single_open(struct file *file, int (*show)(struct zk_seq_file *m, void *v
 	spin_unlock_irqrestore(&zk_pool_lock, flags);
 	if (!slot)
 		return -ENOMEM;
-	return single_open(file, zk_seq_show, slot);
+	return single_open((struct file *)file, zk_seq_show, slot);
 }
 
-void zk_seq_printf(struct seq_file *m, const char *fmt, ...)
+void zk_seq_printf(struct zk_seq_file *zm, const char *fmt, ...)
 {
+	struct seq_file *m = (struct seq_file *)zm;
 	va_list args;
 
 	va_start(args, fmt);
@@ -448,29 +479,29 @@ void zk_unregister_chrdev(unsigned int major, unsigned int baseminor, unsigned i
 
 /* ---- kernel threads and sleeping ---- */
 
-struct task_struct *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
-					      const char *name)
+struct zk_task *zk_kthread_create_on_node(int (*fn)(void *data), void *data, int node,
+					  const char *name)
 {
 	struct task_struct *task = kthread_create_on_node(fn, data, node, "%s", name);
 
-	return IS_ERR(task) ? NULL : task;
+	return IS_ERR(task) ? NULL : (struct zk_task *)task;
 }
 
-int zk_wake_up_process(struct task_struct *task)
+int zk_wake_up_process(struct zk_task *task)
 {
 #ifdef ZK_SCRIPT_CLOCK
 	/* Counted before it can run, so a script waits for its first cycle. */
-	zb_clock_woken(task);
+	zb_clock_woken(zk_kernel_task(task));
 #endif
-	return wake_up_process(task);
+	return wake_up_process(zk_kernel_task(task));
 }
 
-int zk_kthread_stop(struct task_struct *task)
+int zk_kthread_stop(struct zk_task *task)
 {
-	int ret = kthread_stop(task);
+	int ret = kthread_stop(zk_kernel_task(task));
 
 #ifdef ZK_SCRIPT_CLOCK
-	zb_clock_stopped(task);
+	zb_clock_stopped(zk_kernel_task(task));
 #endif
 	return ret;
 }
@@ -491,33 +522,52 @@ void zk_msleep(unsigned int msecs)
 
 /* ---- completions ---- */
 
-void zk_init_completion(struct completion *done)
+/* The module's storage is the kernel's completion (checked at init). */
+static struct completion *zk_kernel_completion(struct zk_completion *done)
 {
-	init_completion(done);
+	return (struct completion *)done;
 }
 
-void zk_complete(struct completion *done)
+void zk_init_completion(struct zk_completion *done)
 {
-	complete(done);
+	init_completion(zk_kernel_completion(done));
 }
 
-void zk_wait_for_completion(struct completion *done)
+void zk_complete(struct zk_completion *done)
+{
+	complete(zk_kernel_completion(done));
+}
+
+void zk_wait_for_completion(struct zk_completion *done)
 {
 #ifndef ZK_MMIO_DIRECT
 	/* The board model lets go of what it holds once the module waits. */
 	zb_module_waits();
 #endif
-	wait_for_completion(done);
+	wait_for_completion(zk_kernel_completion(done));
 }
 
 /* ---- spinlocks ---- */
 
 /*
  * Lock debugging keeps one class per key, and wants the key in static
- * storage: one key per lock name, as spin_lock_init gives one per call site,
- * so that lockdep reports each of the module's locks by its own name. The
- * kernel's lockdep_set_class_and_name is for GPL modules only; its spinlock
- * initialiser, which takes the key and the name, is not.
+ * storage: one key per lock name here, so that lockdep tells the module's
+ * locks apart and reports each by its own name. Neither public way does
+ * that for this module, on 3.10 or on 6.1:
+ *
+ * - spin_lock_init() makes one class per call site, named by the text of
+ *   its argument: every lock the body sets up through this one function
+ *   would be a single class, and a lock nested in another of the module's
+ *   a false "recursive locking" report;
+ * - lockdep_set_class_and_name() sets a class and a name per lock, but
+ *   lands in lockdep_init_map() (3.10) or lockdep_init_map_type() (6.1),
+ *   both EXPORT_SYMBOL_GPL: modpost refuses them to a module of this
+ *   licence.
+ *
+ * So the lock is set up as spin_lock_init() itself expands, through its
+ * exported initialiser (EXPORT_SYMBOL on both), with the key and name of
+ * its own class; from 5.7 on with the wait type spin_lock_init() gives a
+ * spinlock_t outside PREEMPT_RT (refused above).
  */
 #ifdef CONFIG_DEBUG_SPINLOCK
 #define ZK_MAX_LOCK_CLASSES 4
@@ -546,8 +596,9 @@ static struct lock_class_key *zk_lock_key_of(const char *name)
 }
 #endif
 
-void zk_spin_lock_init(spinlock_t *lock, const char *name)
+void zk_spin_lock_init(struct zk_spinlock *zlock, const char *name)
 {
+	spinlock_t *lock = zk_kernel_lock(zlock);
 #ifdef CONFIG_DEBUG_SPINLOCK
 	struct lock_class_key *key = zk_lock_key_of(name);
 
@@ -559,22 +610,22 @@ void zk_spin_lock_init(spinlock_t *lock, const char *name)
 #endif
 		return;
 	}
-	pr_warn("zorv_platform: no lock class left for %s\n", name);
+	pr_warn("no lock class left for %s\n", name);
 #endif
 	spin_lock_init(lock);
 }
 
-unsigned long zk_spin_lock_irqsave(spinlock_t *lock)
+unsigned long zk_spin_lock_irqsave(struct zk_spinlock *lock) __acquires(lock)
 {
 	unsigned long flags;
 
-	spin_lock_irqsave(lock, flags);
+	spin_lock_irqsave(zk_kernel_lock(lock), flags);
 	return flags;
 }
 
-void zk_spin_unlock_irqrestore(spinlock_t *lock, unsigned long flags)
+void zk_spin_unlock_irqrestore(struct zk_spinlock *lock, unsigned long flags) __releases(lock)
 {
-	spin_unlock_irqrestore(lock, flags);
+	spin_unlock_irqrestore(zk_kernel_lock(lock), flags);
 }
 
 /* ---- time ---- */
@@ -641,29 +692,29 @@ long zk_simple_strtol(const char *cp, char **endp, unsigned int base)
 
 /* ---- network devices (initial namespace) ---- */
 
-struct net_device *zk_dev_get_by_name(const char *name)
+struct zk_net_device *zk_dev_get_by_name(const char *name)
 {
-	return dev_get_by_name(&init_net, name);
+	return (struct zk_net_device *)dev_get_by_name(&init_net, name);
 }
 
-int zk_netif_running(const struct net_device *dev)
+int zk_netif_running(const struct zk_net_device *dev)
 {
-	return netif_running(dev);
+	return netif_running((const struct net_device *)dev);
 }
 
-void zk_netif_carrier_on(struct net_device *dev)
+void zk_netif_carrier_on(struct zk_net_device *dev)
 {
-	netif_carrier_on(dev);
+	netif_carrier_on(zk_kernel_netdev(dev));
 }
 
-void zk_netif_carrier_off(struct net_device *dev)
+void zk_netif_carrier_off(struct zk_net_device *dev)
 {
-	netif_carrier_off(dev);
+	netif_carrier_off(zk_kernel_netdev(dev));
 }
 
-void zk_dev_put(struct net_device *dev)
+void zk_dev_put(struct zk_net_device *dev)
 {
-	dev_put(dev);
+	dev_put(zk_kernel_netdev(dev));
 }
 
 /*
@@ -704,14 +755,14 @@ void zk_synchronize_net(void)
 
 /* ---- user memory ---- */
 
-unsigned long zk_copy_from_user(void *to, unsigned long from, unsigned long n)
+unsigned long zk_copy_from_user(void *to, zk_uptr from, unsigned long n)
 {
-	return copy_from_user(to, (const void __user *)from, n);
+	return copy_from_user(to, from, n);
 }
 
-unsigned long zk_copy_to_user(unsigned long to, const void *from, unsigned long n)
+unsigned long zk_copy_to_user(zk_uptr to, const void *from, unsigned long n)
 {
-	return copy_to_user((void __user *)to, from, n);
+	return copy_to_user(to, from, n);
 }
 
 /* ---- the module record ---- */

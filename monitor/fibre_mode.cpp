@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_mode.h"
 
+#include "bus/mii_regs.h"
+#include "bus/phy_bus.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
-#include "sysfs/mii_regs.h"
-#include "sysfs/phy_bus.h"
 
 namespace zorv {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/fibre_port.h"
 
+#include "bus/mii_regs.h"
+#include "bus/phy_bus.h"
+#include "bus/switch_bus.h"
+#include "bus/switch_regs.h"
 #include "monitor/fibre_mode.h"
 #include "monitor/sfp_cage.h"
 #include "platform/kernel.h"
-#include "switch/switch_bus.h"
-#include "switch/switch_regs.h"
-#include "sysfs/mii_regs.h"
 #include "sysfs/objects.h"
-#include "sysfs/phy_bus.h"
 
 namespace zorv {
 

@@ -2,7 +2,7 @@
 #include "monitor/sfp_cage.h"
 
 #include "boardio/expander.h"
-#include "boardio/i2c_bus.h"
+#include "bus/i2c_bus.h"
 #include "monitor/fibre_mode.h"
 #include "platform/kernel.h"
 #include "platform/string.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "monitor/switch_stats.h"
 
+#include "bus/mib_control.h"
+#include "bus/switch_bus.h"
+#include "bus/switch_regs.h"
 #include "core/port_table.h"
 #include "platform/host.h"
-#include "switch/mib_control.h"
-#include "switch/switch_bus.h"
-#include "switch/switch_regs.h"
 
 namespace zorv {
 

@@ -11,6 +11,7 @@ static inline u32 zk_read_c0_prid(void) {
     return value;
 }
 #else
-extern "C" u32 zk_cpu_read_prid(void);
+#include "platform/model_access.h"
+
 static inline u32 zk_read_c0_prid(void) { return zk_cpu_read_prid(); }
 #endif

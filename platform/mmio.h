@@ -16,8 +16,8 @@ static inline void zk_writel(u32 value, u32 addr) {
     *reinterpret_cast<volatile u32 *>(static_cast<unsigned long>(addr)) = value;
 }
 #else
-extern "C" u32 zk_mmio_read32(u32 addr);
-extern "C" void zk_mmio_write32(u32 addr, u32 value);
+#include "platform/model_access.h"
+
 static inline u32 zk_readl(u32 addr) { return zk_mmio_read32(addr); }
 static inline void zk_writel(u32 value, u32 addr) { zk_mmio_write32(addr, value); }
 #endif

@@ -25,6 +25,11 @@ struct zk_module_record {
 // Defined once by the module; read by the simulation's loader.
 extern const struct zk_module_record zk_this_module_record;
 
+// The entry points themselves (module/startup.cpp), which the real-kernel
+// build's module_init() and module_exit() call.
+int zorv_sysinfo_init(void);
+void zorv_sysinfo_exit(void);
+
 #ifdef __cplusplus
 }
 #endif

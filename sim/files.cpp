@@ -183,13 +183,13 @@ long file_ioctl(OpenFile &f, unsigned cmd, unsigned long arg) {
     case kFIOASYNC:
     case kFIONBIO: {
         int on;
-        return zk_copy_from_user(&on, arg, sizeof on) ? -ZK_EFAULT : 0;
+        return zk_copy_from_user(&on, zk_user_address(arg), sizeof on) ? -ZK_EFAULT : 0;
     }
     case kFIOQSIZE:
         return -ZK_ENOTTY;  // not a regular file
     case kFIGETBSZ: {
         int bsz = kDevBlockSize;
-        return zk_copy_to_user(arg, &bsz, sizeof bsz) ? -ZK_EFAULT : 0;
+        return zk_copy_to_user(zk_user_address(arg), &bsz, sizeof bsz) ? -ZK_EFAULT : 0;
     }
     default:
         break;

@@ -118,7 +118,7 @@ extern "C" {
 unsigned long zk_copy_from_user(void *to, zk_uptr from, unsigned long n) {
     might_sleep_violated();
     if (n == 0) return 0;
-    if (space().copy_from(to, from, n)) return 0;
+    if (space().copy_from(to, zk_user_address_value(from), n)) return 0;
     // As the kernel does, what could not be copied reads as zeros.
     std::memset(to, 0, n);
     return n;
@@ -127,7 +127,7 @@ unsigned long zk_copy_from_user(void *to, zk_uptr from, unsigned long n) {
 unsigned long zk_copy_to_user(zk_uptr to, const void *from, unsigned long n) {
     might_sleep_violated();
     if (n == 0) return 0;
-    return space().copy_to(to, from, n) ? 0 : n;
+    return space().copy_to(zk_user_address_value(to), from, n) ? 0 : n;
 }
 
 }  // extern "C"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switch0_files.h"
 
+#include "bus/mib_control.h"
 #include "platform/kernel.h"
-#include "switch/mib_control.h"
+#include "platform/parse_s32.h"
 #include "switch/switched_ports.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/switched_ports.h"
 
+#include "bus/switch_bus.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
-#include "switch/switch_bus.h"
 #include "switch/vlan_table.h"
 #include "sysfs/objects.h"
 

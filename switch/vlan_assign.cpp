@@ -4,12 +4,12 @@
 // own PVID and adds it, tagged, to further VLANs.
 #include "core/port_table.h"
 #include "platform/kernel.h"
+#include "platform/parse_s32.h"
 #include "platform/string.h"
 #include "switch/switch0_files.h"
 #include "switch/switched_ports.h"
 #include "switch/vlan_table.h"
 #include "sysfs/objects.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

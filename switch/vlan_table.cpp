@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 #include "switch/vlan_table.h"
 
-#include "core/poll_until.h"
+#include "bus/switch_bus.h"
 #include "core/port_table.h"
 #include "platform/kernel.h"
-#include "switch/switch_bus.h"
+#include "platform/poll_until.h"
 
 namespace zorv {
 

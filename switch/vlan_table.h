@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // The switch's VLAN table, port PVIDs and port VLAN attributes: the
 // primitives every VLAN change goes through (the registers are in
-// switch/switch_regs.h).
+// bus/switch_regs.h).
 //
 // Each primitive is a multi-access sequence on shared registers; callers
 // hold `_mod_lock` (attribute handlers) or run before anything else can reach
 // the switch (start-up). Waits are busy delays, never sleeps.
 #pragma once
 
+#include "bus/switch_regs.h"
 #include "platform/types.h"
-#include "switch/switch_regs.h"
 
 namespace zorv {
 

@@ -2,10 +2,10 @@
 // eth*/led and global/last_led: take the first LED of switch port
 // `led_port` away from its PHY and drive it, or hand it back. The switch's
 // LED registers are the only record of the state.
-#include "switch/switch_bus.h"
-#include "switch/switch_regs.h"
+#include "bus/switch_bus.h"
+#include "bus/switch_regs.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
-#include "sysfs/parse_s32.h"
 
 namespace zorv {
 

@@ -4,9 +4,9 @@
 // costs one set of MDIO reads with interrupts off.
 #include "sysfs/link_status.h"
 
+#include "bus/mii_regs.h"
+#include "bus/phy_bus.h"
 #include "sysfs/attributes.h"
-#include "sysfs/mii_regs.h"
-#include "sysfs/phy_bus.h"
 
 namespace zorv {
 

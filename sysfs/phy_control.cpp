@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
 // eth*/power and eth*/change_sda: direct changes of a port's PHY control
 // register, each one read-modify-write of register 0.
+#include "bus/mii_regs.h"
+#include "bus/phy_bus.h"
+#include "platform/parse_s32.h"
 #include "sysfs/attributes.h"
 #include "sysfs/link_status.h"
-#include "sysfs/mii_regs.h"
-#include "sysfs/parse_s32.h"
-#include "sysfs/phy_bus.h"
 
 namespace zorv {
 

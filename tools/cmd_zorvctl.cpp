@@ -33,7 +33,7 @@ int zorvctl_command(Console &c, const CommandLine &line) {
     std::vector<const char *> argv;
     for (const std::string &w : line.words) argv.push_back(w.c_str());
     auto buffers = std::make_unique<zorvctl::Buffers>();
-    SimFiles files(c.backend());
+    KernelFiles<Backend> files(c.backend());
     ConsoleOutput output(c);
     return zorvctl::run(static_cast<int>(argv.size()), argv.data(), files, output, *buffers);
 }

@@ -31,6 +31,8 @@ void Console::set_trace(bool on) {
 }
 
 void Console::out_as_is(const std::string &text) {
+    // What the trace kept comes first: it happened before this was printed.
+    backend_->flush_trace();
     std::lock_guard<std::mutex> guard(g_output_mutex);
     if (sink_) return sink_(1, text);
     fwrite(text.data(), 1, text.size(), stdout);
@@ -38,6 +40,7 @@ void Console::out_as_is(const std::string &text) {
 }
 
 void Console::err_as_is(const std::string &text) {
+    backend_->flush_trace();
     std::lock_guard<std::mutex> guard(g_output_mutex);
     if (sink_) return sink_(2, text + "\n");
     fflush(stdout);
@@ -87,7 +90,9 @@ int Console::run(const CommandLine &line) {
         err("sh: " + cmd.name + ": output redirection is for echo only");
         return 2;
     }
-    return cmd.run(*this, line);
+    const int st = cmd.run(*this, line);
+    backend_->flush_trace();  // the accesses of a command that printed nothing after them
+    return st;
 }
 
 bool Console::run_text(const std::string &text) {

@@ -28,6 +28,7 @@
 #include <map>
 #include <sstream>
 
+#include "hw/command_shell.h"
 #include "tools/backend.h"
 #include "tools/kernel_log.h"
 #include "tools/kobject_walk.h"
@@ -384,6 +385,14 @@ public:
     HwAnswer run_hw(const std::vector<std::string> &words) override {
         const std::string refusal = nul_word_refusal(words);
         if (!refusal.empty()) return {2, "", refusal, false};
+        // The control file's own words (clock, trace, ...) are no part of
+        // the board: the console's hw does not know them.
+        if (words.size() > 1 && !hw::is_hw_command(words[1].c_str())) {
+            std::vector<char> text(words[1].size() + 64);
+            hw::TextBuffer err(text.data(), text.size());
+            const int st = hw::unknown_hw_command(words[1].c_str(), err);
+            return {st, "", std::string(err.text(), err.length()), false};
+        }
         const CtlAnswer a = ctl(std::vector<std::string>(words.begin() + 1, words.end()));
         return {a.status, a.out, a.err, false};
     }

@@ -7,22 +7,23 @@
 #include <cstring>
 #include <string>
 
+#include "sim/sim.h"
 #include "tools/backend.h"
 #include "tools/paths.h"
 #include "zorvctl/files.h"
 
 namespace console {
 
-// Kernel is the console's Backend, or the simulation itself (sim::Sim has
-// the same calls) for the tests that drive zorvctl over a Sim of their own.
+// Over the console's backend, or over a simulated kernel directly (the
+// tool's own tests): both have the same file and device calls.
 template <typename Kernel>
-class SimFiles final : public zorvctl::Files {
+class KernelFiles final : public zorvctl::Files {
 public:
-    explicit SimFiles(Kernel &s) : sim_(s) {}
+    explicit KernelFiles(Kernel &k) : kernel_(k) {}
 
     long read_file(const char *path, char *buf, zorvctl::usize cap) override {
         long rc = 0;
-        std::string text = sim_.cat(resolve_path(path), &rc);
+        std::string text = kernel_.cat(resolve_path(path), &rc);
         if (rc < 0) return rc;
         zorvctl::usize n = text.size() < cap ? text.size() : cap;
         std::memcpy(buf, text.data(), n);
@@ -30,13 +31,13 @@ public:
     }
 
     long write_file(const char *path, const char *data, zorvctl::usize len) override {
-        return sim_.write(resolve_path(path), std::string(data, len));
+        return kernel_.write(resolve_path(path), std::string(data, len));
     }
 
     long ioctl(const char *path, unsigned cmd, zorvctl::FlashArg &arg) override {
-        int fd = sim_.open(resolve_path(path));
+        int fd = kernel_.open(resolve_path(path));
         if (fd < 0) return fd;
-        auto &mem = sim_.user();
+        auto &mem = kernel_.user();
         // The record, then the two buffers, in one page of 32-bit user memory.
         constexpr uint32_t kIdAt = 16, kDataAt = 32, kPage = 4096;
         uint32_t area = mem.map(kPage);
@@ -48,8 +49,8 @@ public:
         mem.poke(area, rec, sizeof rec);
         mem.poke(area + kIdAt, arg.id, sizeof arg.id);
         mem.poke(area + kDataAt, arg.data, sizeof arg.data);
-        long rc = sim_.ioctl(fd, cmd, area);
-        sim_.close(fd);
+        long rc = kernel_.ioctl(fd, cmd, area);
+        kernel_.close(fd);
         mem.peek(area, rec, sizeof rec);
         mem.peek(area + kIdAt, arg.id, sizeof arg.id);
         mem.peek(area + kDataAt, arg.data, sizeof arg.data);
@@ -68,7 +69,9 @@ private:
                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     }
 
-    Kernel &sim_;
+    Kernel &kernel_;
 };
+
+using SimFiles = KernelFiles<sim::Sim>;
 
 }  // namespace console

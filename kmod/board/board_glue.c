@@ -33,6 +33,7 @@
 #include <linux/vmalloc.h>
 #include <linux/version.h>
 
+#include "platform/model_access.h"
 #include "kmod/board/board_model.h"
 #include "kmod/board/host_driver_exports.h"
 #include "kmod/board/script_clock.h"
@@ -329,12 +330,12 @@ int zb_call_get_switch0_pvid(void)
 
 /* ---- the control commands' other needs --------------------------------------------- */
 
-void zb_lock_bus(unsigned long *flags)
+void zb_lock_bus(unsigned long *flags) __acquires(&zb_bus_lock)
 {
 	spin_lock_irqsave(&zb_bus_lock, *flags);
 }
 
-void zb_unlock_bus(unsigned long flags)
+void zb_unlock_bus(unsigned long flags) __releases(&zb_bus_lock)
 {
 	spin_unlock_irqrestore(&zb_bus_lock, flags);
 }
@@ -770,8 +771,8 @@ static void __exit zb_exit(void)
  * stores are the constructors' of the board and its console, made at load
  * before anything else can reach them: nothing to check.
  */
-void __tsan_vptr_update(void **vptr_p, void *new_val);
-void __tsan_vptr_update(void **vptr_p, void *new_val)
+void __tsan_vptr_update(void *vptr_p, void *new_val);
+void __tsan_vptr_update(void *vptr_p, void *new_val)
 {
 }
 #endif

@@ -16,6 +16,8 @@
  * let go of at once, while the storage is still there.
  */
 
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/kobject.h>
 #include <linux/kernel.h>
 #include <linux/module.h>
@@ -79,7 +81,7 @@ static int zb_obj_module_event(struct notifier_block *nb, unsigned long state, v
 	}
 	spin_unlock_irqrestore(&zb_obj_lock, flags);
 	if (kobj) {
-		pr_warn("zorv_board: zorv_platform went with an object still held\n");
+		pr_warn("zorv_platform went with an object still held\n");
 		kobject_put(kobj);
 	}
 	return NOTIFY_DONE;

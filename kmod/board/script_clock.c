@@ -4,6 +4,8 @@
  * in the test build, and the console's sleep and tick advance it through the
  * control file's "clock" command.
  */
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/module.h>
 #include <linux/kernel.h>
 #include <linux/sched.h>
@@ -71,7 +73,7 @@ void zb_clock_woken(struct task_struct *task)
 	}
 	spin_unlock(&zb_clock_lock);
 	if (!t)
-		pr_warn("zorv_board: script clock full; a thread sleeps on the kernel's clock\n");
+		pr_warn("script clock full; a thread sleeps on the kernel's clock\n");
 }
 EXPORT_SYMBOL(zb_clock_woken);
 

@@ -12,6 +12,8 @@
  * then names how often they got it and how often it was held.
  */
 
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/module.h>
 #include <linux/kernel.h>
 #include <linux/kthread.h>
@@ -132,8 +134,7 @@ static int __init lt_init(void)
 		s32 b = ath_phy_sw_lock(other);
 		s32 c = ath_phy_sw_lock(owner);
 
-		pr_info("zorv_locktest: lock(%d)=%d lock(%d)=%d lock(%d)=%d\n", owner, a, other, b,
-			owner, c);
+		pr_info("lock(%d)=%d lock(%d)=%d lock(%d)=%d\n", owner, a, other, b, owner, c);
 		return 0;
 	}
 	if (threads < 1 || threads > LT_MAX_THREADS)
@@ -156,8 +157,8 @@ static int __init lt_init(void)
 	}
 	msleep(20); /* let every taker reach its wait */
 	lt_end_race(threads);
-	pr_info("zorv_locktest: race of %d: %d winner(s), holder %d\n", threads,
-		atomic_read(&lt_winners), atomic_read(&lt_winner));
+	pr_info("race of %d: %d winner(s), holder %d\n", threads, atomic_read(&lt_winners),
+		atomic_read(&lt_winner));
 	return 0;
 }
 
@@ -168,8 +169,8 @@ static void __exit lt_exit(void)
 
 		for (i = 0; i < threads; i++)
 			kthread_stop(lt_hammers[i]);
-		pr_info("zorv_locktest: hammer of %d: took the word %d times, saw it held %d\n",
-			threads, atomic_read(&lt_taken), atomic_read(&lt_held));
+		pr_info("hammer of %d: took the word %d times, saw it held %d\n", threads,
+			atomic_read(&lt_taken), atomic_read(&lt_held));
 	}
 	if (release)
 		ath_phy_sw_unlock();

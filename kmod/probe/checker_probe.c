@@ -29,6 +29,8 @@
  * fault=none      nothing: the same load with no report
  */
 
+#define pr_fmt(fmt) KBUILD_MODNAME ": " fmt
+
 #include <linux/cred.h>
 #include <linux/delay.h>
 #include <linux/fs.h>
@@ -238,7 +240,7 @@ static int __init cp_init(void)
 	} else if (!strcmp(fault, "ubsan")) {
 		int one = READ_ONCE(cp_one);
 
-		pr_info("zorv_checker_probe: %d\n", one << READ_ONCE(cp_shift));
+		pr_info("%d\n", one << READ_ONCE(cp_shift));
 	} else if (!strcmp(fault, "list")) {
 		cp_list_corruption();
 	} else if (!strcmp(fault, "odebug")) {
@@ -257,7 +259,7 @@ static int __init cp_init(void)
 		cp_major = register_chrdev(0, "zorv_checker_probe", &cp_fops);
 		if (cp_major < 0)
 			return cp_major;
-		pr_info("zorv_checker_probe: major %d\n", cp_major);
+		pr_info("major %d\n", cp_major);
 	} else if (strcmp(fault, "none")) {
 		return -EINVAL;
 	}

@@ -2,7 +2,7 @@
 # Where an object file's code lies in a built kernel: failslab's stack
 # filter (require-start/end, reject-start/end) takes one address range, and
 # on a kernel without fail-nth the VM's fault walk uses it to say whose
-# allocations may fail (tests/vm/console.sh). A file's .text is one piece
+# allocations may fail (tools/real_backend.cpp). A file's .text is one piece
 # of vmlinux's; one of its functions whose name is unique in vmlinux gives
 # the offset.
 #

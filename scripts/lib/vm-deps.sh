@@ -31,6 +31,11 @@ vm_install_deps() {  # NAME ARCH KERNEL_KIND
   command -v make >/dev/null || need+=(make)
   command -v bc >/dev/null || need+=(bc)
   command -v g++ >/dev/null || need+=(g++)
+  # The kernel's own checkers of C; the compiler for Coccinelle's OCaml rules.
+  command -v sparse >/dev/null || need+=(sparse)
+  command -v spatch >/dev/null || need+=(coccinelle)
+  command -v ocamlopt >/dev/null || need+=(ocaml-nox)
+  command -v xxd >/dev/null || need+=(xxd)
   if [ "$arch" = x86_64 ]; then
     if [ "$kind" = stock ]; then
       dpkg -s linux-image-amd64 >/dev/null 2>&1 || need+=(linux-image-amd64)

@@ -100,11 +100,11 @@ TEST(Atomic, OtherCallsThatMaySleepAreCaughtUnderALock) {
     uint32_t page = mem.map(4096);
     unsigned char b[4] = {};
     unsigned long f = zk_spin_lock_irqsave(&g_a);
-    EXPECT_EQ(zk_copy_from_user(b, page, 4), 0u);  // the copy itself still happens
-    EXPECT_EQ(zk_copy_to_user(page, b, 4), 0u);
+    EXPECT_EQ(zk_copy_from_user(b, zk_user_address(page), 4), 0u);  // the copy itself still happens
+    EXPECT_EQ(zk_copy_to_user(zk_user_address(page), b, 4), 0u);
     zk_spin_unlock_irqrestore(&g_a, f);
     EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
-    EXPECT_EQ(zk_copy_to_user(page, b, 4), 0u);
+    EXPECT_EQ(zk_copy_to_user(zk_user_address(page), b, 4), 0u);
     EXPECT_EQ(sim.atomic_sleep_violations(), 2u);
 }
 

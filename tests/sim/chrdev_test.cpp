@@ -17,9 +17,9 @@ namespace {
 long bump_ioctl(zk_file *, unsigned int cmd, unsigned long arg) {
     if (cmd != 7) return 0;
     unsigned char w[4];
-    if (zk_copy_from_user(w, arg, sizeof w)) return -ZK_EFAULT;
+    if (zk_copy_from_user(w, zk_user_address(arg), sizeof w)) return -ZK_EFAULT;
     w[0]++;
-    if (zk_copy_to_user(arg, w, sizeof w)) return -ZK_EFAULT;
+    if (zk_copy_to_user(zk_user_address(arg), w, sizeof w)) return -ZK_EFAULT;
     return 0;
 }
 
@@ -172,15 +172,15 @@ TEST(UserMemory, CopiesAreAllOrNothing) {
     EXPECT_EQ(a % 4096, 0u);
     unsigned char buf[16];
     std::memset(buf, 0xAA, sizeof buf);
-    EXPECT_EQ(zk_copy_from_user(buf, a + 8192 - 8, 16), 16u);
+    EXPECT_EQ(zk_copy_from_user(buf, zk_user_address(a + 8192 - 8), 16), 16u);
     for (unsigned char c : buf) EXPECT_EQ(c, 0);  // what could not be copied reads as zeros
-    EXPECT_EQ(zk_copy_from_user(buf, a + 8192 - 16, 16), 0u);
+    EXPECT_EQ(zk_copy_from_user(buf, zk_user_address(a + 8192 - 16), 16), 0u);
     std::memset(buf, 0x55, sizeof buf);
-    EXPECT_EQ(zk_copy_to_user(a + 8192 - 8, buf, 16), 16u);
+    EXPECT_EQ(zk_copy_to_user(zk_user_address(a + 8192 - 8), buf, 16), 16u);
     unsigned char back[8];
     ASSERT_TRUE(mem.peek(a + 8192 - 8, back, 8));
     for (unsigned char c : back) EXPECT_EQ(c, 0);  // nothing written on a fault
-    EXPECT_EQ(zk_copy_to_user(0, buf, 0), 0u);  // nothing to copy never faults
+    EXPECT_EQ(zk_copy_to_user(zk_user_address(0), buf, 0), 0u);  // nothing to copy never faults
     EXPECT_FALSE(mem.poke(a + 8192, buf, 1));
     EXPECT_FALSE(mem.peek(a - 1, back, 1));
 }

@@ -11,8 +11,7 @@ _skip=
 
 # A helper whose own tool fails (not found, killed: "Illegal instruction")
 # has not checked anything, so the case fails whatever the helper answered.
-# The failures are kept in a file: helpers also run in subshells, and
-# console.sh in a shell of its own.
+# The failures are kept in a file: helpers also run in subshells.
 _tmp=${TMPDIR:-/tmp}
 _tool_failures=$_tmp/vm-tool-failures
 tool_failed() {  # TOOL STATUS
@@ -250,33 +249,37 @@ kmemleak_module_leaks() {
 	' $KMEMLEAK
 }
 
-# tests/vm/console.sh on SCRIPT with the console's options in OPTIONS, one
-# a line as script-prep --options writes them (an empty line is an empty
-# value, as in --serial "").
-console_with_options() {  # SCRIPT OUT ERR OPTIONS
-	_options=$4
-	set -- "$1" "$2" "$3"
-	while IFS= read -r _o; do set -- "$@" "$_o"; done < "$_options"
-	sh /vm/console.sh "$@"
+# The options of a console script's first line ("# zorv-sim: OPTIONS"), as
+# text for a shell to split (the scenario runner on the host splits them
+# alike).
+script_options() {  # SCRIPT
+	sed -n '1s/^# zorv-sim://p' "$1"
 }
 
 # A console script on the real kernel against the simulation's output:
-# /vm/console-scenarios/NAME.sh is the script in console.sh's lines,
-# NAME.opts its "# zorv-sim:" options. Listings are compared in one order
-# (order.awk), without what the board model cannot see (compare.sed).
+# the console over this kernel (/bin/zorv-console, the console's own code)
+# runs /vm/console-scenarios/NAME.zsim (or /vm/scenarios/NAME.zsim) from its
+# directory with the options of its first line, as zorv-sim runs it. Both
+# worlds' texts go through normalise.sed (sim-expect made the expected ones
+# so) and compare.sed, each rule for what a real kernel cannot show alike.
 # Where the real kernel answers otherwise, /vm/expected-vm holds what the
 # VM must print instead, /vm/expected-vm/ARCH what one architecture's
 # kernel must, /vm/expected-vm/3.10 or /6.1 what one kernel line's must
 # (tests/vm/expected-vm, each difference listed in docs/kmod.md).
 scenario() {
-	s=/vm/console-scenarios/$1
-	# shellcheck disable=SC2046
-	case " $(tr '\n' ' ' < $s.opts) " in
+	s=/vm/console-scenarios/$1.zsim
+	[ -f $s ] || s=/vm/scenarios/$1.zsim
+	opts=$(script_options $s)
+	case " $opts " in
 	*" --fail proc "*) _expected_warning="octeon_info' already registered" ;;
 	esac
-	rm -f /tmp/$1.out
-	console_with_options $s.sh /tmp/$1.out /tmp/$1.err $s.opts 2> /tmp/$1.refused
-	_st=$?
+	unload_all
+	# shellcheck disable=SC2086
+	(cd "${s%/*}" && eval "set -- $opts" && exec zorv-console "$@" "$s") \
+		> /tmp/$1.out.raw 2> /tmp/$1.err.raw
+	_status=$?
+	# (not _st: must_run, called below, keeps its own there)
+	[ $_status -lt 126 ] || tool_failed zorv-console $_status
 	# This world's own, then every VM world's, then the simulation's.
 	out=/vm/expected/$1.out err=/vm/expected/$1.err refused=
 	for d in /vm/expected-vm /vm/expected-vm/$(uname -m) /vm/expected-vm/$(kernel_line); do
@@ -285,22 +288,24 @@ scenario() {
 		[ -f $d/$1.refused ] && refused=$d/$1.refused
 	done
 	# An option a kernel cannot honour is refused (status 2) before the
-	# script runs, so it leaves no output; where expected-vm/NAME.refused
+	# script runs, so it prints nothing; where expected-vm/NAME.refused
 	# names that refusal, it is this world's answer.
-	if [ $_st = 2 ] && [ ! -f /tmp/$1.out ]; then
-		if [ -n "$refused" ] && grep -qEf $refused /tmp/$1.refused; then
-			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.refused)"
+	if [ -n "$refused" ] && [ $_status = 2 ] && [ ! -s /tmp/$1.out.raw ]; then
+		if grep -qEf $refused /tmp/$1.err.raw; then
+			echo "ok   refused as this kernel cannot honour it: $(cat /tmp/$1.err.raw)"
 		else
-			echo "FAIL refused: $(cat /tmp/$1.refused)"
+			echo "FAIL refused: $(cat /tmp/$1.err.raw)"
 			_fails=$((_fails + 1))
 		fi
 		unload_all
 		return
 	fi
-	awk -f /vm/order.awk /tmp/$1.out | sed -E -f /vm/compare.sed > /tmp/$1.out.sorted
-	awk -f /vm/order.awk $out | sed -E -f /vm/compare.sed > /tmp/$1.exp.sorted
-	check "console's exit status (its last command's)" "status $_st" "status $(cat /vm/expected/$1.status)"
-	check_file "standard output" /tmp/$1.out.sorted /tmp/$1.exp.sorted
+	must_run sed -E -f /vm/normalise.sed /tmp/$1.out.raw > /tmp/$1.out
+	must_run sed -E -f /vm/normalise.sed /tmp/$1.err.raw > /tmp/$1.err
+	must_run sed -E -f /vm/compare.sed /tmp/$1.out > /tmp/$1.out.compared
+	must_run sed -E -f /vm/compare.sed $out > /tmp/$1.exp.compared
+	check "console's exit status (its last command's)" "status $_status" "status $(cat /vm/expected/$1.status)"
+	check_file "standard output" /tmp/$1.out.compared /tmp/$1.exp.compared
 	check_file "standard error" /tmp/$1.err $err
 	unload_all
 }

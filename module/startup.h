@@ -3,9 +3,7 @@
 #pragma once
 
 #include "platform/kernel.h"
-
-extern "C" int zorv_sysinfo_init(void);
-extern "C" void zorv_sysinfo_exit(void);
+#include "platform/module_record.h"
 
 namespace zorv {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LicenseRef-Proprietary
-#include "core/startup.h"
+#include "module/startup.h"
 #include "platform/module_record.h"
 
 extern "C" const zk_module_record zk_this_module_record = {

@@ -5,9 +5,9 @@
 // the traffic since the previous restart.
 #pragma once
 
+#include "bus/switch_bus.h"
+#include "bus/switch_regs.h"
 #include "platform/types.h"
-#include "switch/switch_bus.h"
-#include "switch/switch_regs.h"
 
 namespace zorv {
 

@@ -6,7 +6,7 @@
 // a start-up that ended early releases only what was created. Neither
 // returns to the loader before the kernel has released every object it let
 // go of: the objects are module storage.
-#include "core/startup.h"
+#include "module/startup.h"
 
 #include "boardio/expander.h"
 #include "boardio/gpio.h"

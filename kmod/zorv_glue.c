@@ -41,6 +41,8 @@
 #include "platform/module_record.h"
 #include "kmod/module_entry.h"
 #include "kmod/sw_lock.h"
+/* READ_ONCE and WRITE_ONCE on 3.10 too: only macros, no board-model code. */
+#include "kmod/board/read_once.h"
 #ifdef ZK_SCRIPT_CLOCK
 #include "kmod/board/script_clock.h"
 #endif
@@ -132,12 +134,19 @@ static struct zk_attr_map zk_attr_maps[ZK_MAX_ATTRS];
 static struct zk_obj_slot zk_obj_slots[ZK_MAX_OBJS];
 static DEFINE_SPINLOCK(zk_pool_lock);
 
+/*
+ * Without zk_pool_lock: a show or store of one object looks its slot up
+ * while another object's slot is taken or released (at load and unload,
+ * or from a delayed release). Those change a slot's kobj under the lock
+ * with WRITE_ONCE; the other fields matter only to the slot's own object,
+ * which is live while its files are used.
+ */
 static struct zk_obj_slot *zk_slot_of(const struct kobject *kobj)
 {
 	int i;
 
 	for (i = 0; i < ZK_MAX_OBJS; i++)
-		if (zk_obj_slots[i].kobj == kobj)
+		if (READ_ONCE(zk_obj_slots[i].kobj) == kobj)
 			return &zk_obj_slots[i];
 	return NULL;
 }
@@ -203,7 +212,9 @@ static void zk_kobj_release(struct kobject *kobj)
 		return;
 	ztype = slot->ztype;
 	spin_lock_irqsave(&zk_pool_lock, flags);
-	memset(slot, 0, sizeof(*slot));
+	WRITE_ONCE(slot->kobj, NULL);
+	memset((char *)slot + offsetof(struct zk_obj_slot, ztype), 0,
+	       sizeof(*slot) - offsetof(struct zk_obj_slot, ztype));
 	spin_unlock_irqrestore(&zk_pool_lock, flags);
 	if (ztype->release)
 		ztype->release((struct zk_kobject *)kobj);
@@ -226,7 +237,7 @@ void zk_kobject_init(struct zk_kobject *zkobj, struct zk_kobj_type *ztype)
 		if (!zk_obj_slots[i].kobj)
 			slot = &zk_obj_slots[i];
 	if (slot) {
-		slot->kobj = kobj;
+		WRITE_ONCE(slot->kobj, kobj);
 		slot->ztype = ztype;
 		slot->ktype.release = zk_kobj_release;
 		slot->ktype.sysfs_ops = &zk_sysfs_ops;
@@ -363,19 +374,29 @@ static int zk_seq_show(struct seq_file *m, void *v)
 	return slot->show((struct zk_seq_file *)m, v);
 }
 
+/*
+ * Files are opened by any number of readers at once, and each open's reads
+ * use the slot: a slot is taken once, under the lock, and never written
+ * again while the module is loaded.
+ */
 int zk_single_open(struct zk_file *file, int (*show)(struct zk_seq_file *m, void *v), void *data)
 {
 	struct zk_show_slot *slot = NULL;
+	unsigned long flags;
 	int i;
 
+	spin_lock_irqsave(&zk_pool_lock, flags);
 	for (i = 0; i < ZK_MAX_PROC && !slot; i++)
 		if (!zk_show_slots[i].show ||
 		    (zk_show_slots[i].show == show && zk_show_slots[i].data == data))
 			slot = &zk_show_slots[i];
+	if (slot && !slot->show) {
+		slot->data = data;
+		slot->show = show;
+	}
+	spin_unlock_irqrestore(&zk_pool_lock, flags);
 	if (!slot)
 		return -ENOMEM;
-	slot->data = data;
-	slot->show = show;
 	return single_open((struct file *)file, zk_seq_show, slot);
 }
 

@@ -24,9 +24,12 @@
 //                 a last line tells how many accesses the 4 MiB buffer had
 //                 no room for, if any.
 //   trace         answers "trace on" or "trace off"
+//   cycles [take] the monitor's cycles as the board counts them
+//                 (monitor_cycles.h)
 
 #include "kmod/board/board_model.h"
 #include "kmod/board/board_ctl.h"
+#include "kmod/board/monitor_cycles.h"
 
 #include "hw/access_line.h"
 #include "hw/command_shell.h"
@@ -86,7 +89,9 @@ bool commands_on_board;  // the control commands' own accesses: not traced
 hw::u64 trace_dropped;
 
 void trace_access(void *, const hw::Access &a) {
-    if (!tracing || commands_on_board) return;
+    if (commands_on_board) return;
+    zb_cycles_access(a);
+    if (!tracing) return;
     hw::TextBuffer line(trace_text + trace_len, kTraceSize - trace_len);
     hw::put_access_line(line, a);
     if (line.truncated()) {
@@ -169,5 +174,6 @@ extern "C" int zb_command(int argc, const char *const *argv, char *out, unsigned
     hw::TextBuffer o(out, out_size);
     hw::TextBuffer e(err, err_size);
     if (argc >= 1 && same(argv[0], "trace")) return trace_command(argc, argv, o, e);
+    if (argc >= 1 && same(argv[0], "cycles")) return zb_cycles_command(argc, argv, o, e);
     return shell->run(argc, argv, o, e);
 }

@@ -763,6 +763,20 @@ static void __exit zb_exit(void)
 	vfree(zb_out);
 }
 
+#ifdef CONFIG_KCSAN
+/*
+ * Under the kernel's data-race detector the C++ side is compiled with the
+ * thread sanitizer's instrumentation, which announces each store of an
+ * object's vtable pointer with this call; the kernel has no such hook. The
+ * stores are the constructors' of the board and its console, made at load
+ * before anything else can reach them: nothing to check.
+ */
+void __tsan_vptr_update(void *vptr_p, void *new_val);
+void __tsan_vptr_update(void *vptr_p, void *new_val)
+{
+}
+#endif
+
 module_init(zb_init);
 module_exit(zb_exit);
 

@@ -8,6 +8,7 @@
 
 #include "kmod/board/board_model.h"
 #include "kmod/board/board_ctl.h"
+#include "kmod/board/monitor_cycles.h"
 
 #include "hw/board.h"
 #include "hw/board_data.h"
@@ -62,6 +63,7 @@ unsigned int zb_prid(void) { return board_ptr->prid; }
 int zb_eth_stats(unsigned int port, unsigned int rx_frames, unsigned int rx_octets,
                  unsigned int rx_zero0, unsigned int rx_zero1, unsigned int tx_frames,
                  unsigned int tx_octets, unsigned int tx_zero0, unsigned int tx_zero1) {
+    zb_cycles_stats_call();
     return board_ptr->eth.upd_eth_stats(port, rx_frames, rx_octets, rx_zero0, rx_zero1, tx_frames,
                                         tx_octets, tx_zero0, tx_zero1);
 }

@@ -18,6 +18,10 @@
  *                 spin_s seconds (a soft lockup, an RCU stall: the case
  *                 shortens the detector's threshold first)
  * fault=hang      an uninterruptible sleep of hang_s seconds (a hung task)
+ * fault=race      two threads on two CPUs for race_ms milliseconds, one
+ *                 writing a plain variable, the other reading it plainly:
+ *                 a data race (KCSAN watches a sample of the accesses, so
+ *                 the race runs long enough to be seen many times over)
  * fault=usercopy  no report at load: a read of the character device
  *                 (major in the log) copies 16 bytes more than a 16-byte
  *                 object's slab object holds to the reader, which the
@@ -32,6 +36,7 @@
 #include <linux/fs.h>
 #include <linux/jiffies.h>
 #include <linux/kernel.h>
+#include <linux/kthread.h>
 #include <linux/list.h>
 #include <linux/module.h>
 #include <linux/netdevice.h>
@@ -52,6 +57,8 @@ static int spin_s = 5;
 module_param(spin_s, int, 0444);
 static int hang_s = 5;
 module_param(hang_s, int, 0444);
+static int race_ms = 2000;
+module_param(race_ms, int, 0444);
 
 static DEFINE_SPINLOCK(cp_lock_a);
 static DEFINE_SPINLOCK(cp_lock_b);
@@ -126,6 +133,58 @@ static void cp_spin(int seconds)
 	preempt_enable();
 }
 
+/* Touched by both race threads with plain accesses, on purpose. */
+static unsigned long cp_racy;
+
+/*
+ * Both give way whenever the scheduler wants the CPU: without preemption a
+ * loop that never does would keep the loader (and everyone else) off the
+ * two CPUs for good.
+ */
+static int cp_race_writer(void *data)
+{
+	while (!kthread_should_stop()) {
+		cp_racy++;
+		cond_resched();
+	}
+	return 0;
+}
+
+static int cp_race_reader(void *data)
+{
+	unsigned long seen = 0;
+
+	while (!kthread_should_stop()) {
+		seen += cp_racy;
+		cond_resched();
+	}
+	return seen == 1; /* uses the sum, so the reads stay */
+}
+
+static int cp_race(int ms)
+{
+	struct task_struct *writer, *reader;
+
+	if (num_online_cpus() < 2)
+		return -ENODEV;
+	writer = kthread_create(cp_race_writer, NULL, "zorv_race_w");
+	if (IS_ERR(writer))
+		return PTR_ERR(writer);
+	reader = kthread_create(cp_race_reader, NULL, "zorv_race_r");
+	if (IS_ERR(reader)) {
+		kthread_stop(writer);
+		return PTR_ERR(reader);
+	}
+	kthread_bind(writer, 0);
+	kthread_bind(reader, 1);
+	wake_up_process(writer);
+	wake_up_process(reader);
+	msleep(ms);
+	kthread_stop(reader);
+	kthread_stop(writer);
+	return 0;
+}
+
 static ssize_t cp_read(struct file *file, char __user *buf, size_t count, loff_t *pos)
 {
 	char *object = cp_allocate(cp_object_size);
@@ -194,6 +253,8 @@ static int __init cp_init(void)
 		cp_spin(spin_s);
 	} else if (!strcmp(fault, "hang")) {
 		msleep(hang_s * 1000);
+	} else if (!strcmp(fault, "race")) {
+		return cp_race(race_ms);
 	} else if (!strcmp(fault, "usercopy")) {
 		cp_major = register_chrdev(0, "zorv_checker_probe", &cp_fops);
 		if (cp_major < 0)

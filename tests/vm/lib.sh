@@ -180,8 +180,9 @@ case_begin() {
 checker_reports() {
 	_log=$(must_run dmesg) || return 1
 	_log=$(printf '%s\n' "$_log" | must_run sed -n "$((_log_start + 1)),\$p") || return 1
-	printf '%s\n' "$_log" | drop_expected_warning | must_run awk '
+	printf '%s\n' "$_log" | drop_expected_warning | drop_kernel_own_races | must_run awk '
 		/BUG: KASAN/ { print "kasan " $0; next }
+		/BUG: KCSAN:/ { print "kcsan " $0; next }
 		/UBSAN:/ { print "ubsan " $0; next }
 		/possible (circular|recursive) locking|inconsistent lock state|lock inversion|suspicious RCU usage|bad unlock balance|held lock freed|non-static key|BUG: (spinlock|rwlock)|lock held when returning|DEBUG_LOCKS_WARN_ON|BUG: MAX_LOCK/ {
 			print "lockdep " $0; next }
@@ -325,6 +326,25 @@ drop_expected_warning() {
 		}
 		{ print }
 		END { flush() }'
+}
+
+# KCSAN reports every data race it sees, the kernel's own among them (a
+# kernel of this line has a few its developers take for benign). A report
+# is the project's when a frame of one of its modules is in it: one of the
+# two accesses, or the call that led to one. Those of the kernel alone are
+# dropped here, each block from its "BUG: KCSAN:" line to the rule that
+# closes it.
+drop_kernel_own_races() {
+	must_run awk '
+		/BUG: KCSAN:/ { held = 1; block = ""; ours = 0 }
+		held {
+			block = block $0 "\n"
+			if ($0 ~ /\[zorv_[a-z_]+\]/) ours = 1
+			if ($0 ~ /^=+$/) { if (ours) printf "%s", block; held = 0 }
+			next
+		}
+		{ print }
+		END { if (held) printf "%s", block }'
 }
 
 case_end() {

@@ -258,8 +258,8 @@ def qemu_command(world, kernel, initrd, append, second_serial=None):
         words.append(placed)
     else:
         cmd += ["-initrd", initrd]
-    if world.append:
-        words.append(world.append)
+    if world.append_for_run():
+        words.append(world.append_for_run())
     if append:
         words.append(append)
     return cmd + ["-append", " ".join(words)]

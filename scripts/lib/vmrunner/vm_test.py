@@ -151,6 +151,14 @@ def host_checks(world, kernel, out, jobs, tally):
         vermagic = modinfo(ko, "vermagic")
         tally.host(f"modinfo: version magic of a {'MIPS32r2 32-bit SMP' if world.cross else world.arch} kernel",
                    re.fullmatch(world.vermagic, vermagic) is not None, f"vermagic={vermagic}")
+    # The soak case runs the kernel-clock build for the target's sleep path:
+    # it must reach the kernel's sleep and nothing of the script clock.
+    kclock = f"{out}/kmod-kclock/zorv_platform.ko"
+    needs = [line.split()[-1] for line in output([world.cross + "nm", "-u", kclock]).split("\n")
+             if line.strip()]
+    tally.host("kernel-clock build sleeps with msleep and never on the script clock",
+               "msleep" in needs and not any(n.startswith("zb_clock_") for n in needs),
+               " ".join(n for n in needs if n == "msleep" or n.startswith("zb_clock_")))
     probe_log = f"{out}/probe.log"
     st = run(["make", "-C", f"{ROOT}/kmod", *kernel.make, f"BUILD={out}/probe", "check-probe"],
              probe_log)
@@ -287,6 +295,8 @@ def initramfs(world, kernel, out, busybox, sim, hz, selection):
     shutil.copy(f"{out}/zorvctl", f"{rootfs}/bin/zorvctl")
     for ko in glob.glob(f"{out}/kmod/*.ko"):
         shutil.copy(ko, f"{rootfs}/vm/ko/")
+    os.makedirs(f"{rootfs}/vm/ko/kclock")
+    shutil.copy(f"{out}/kmod-kclock/zorv_platform.ko", f"{rootfs}/vm/ko/kclock/")
     with open(kernel.config) as src, open(f"{rootfs}/vm/kernel.config", "w") as dst:
         dst.writelines(line for line in src if line.startswith("CONFIG_"))
     with open(f"{rootfs}/vm/hz", "w") as f:
@@ -363,7 +373,8 @@ def main(argv):
     # starts the builds afresh.
     stamp = f"{out}/kernel-tree"
     if not os.path.exists(stamp) or vm.read_text(stamp).strip() != kernel.tree:
-        for p in [f"{out}/kmod", f"{out}/kmod-direct", *glob.glob(f"{out}/probe*")]:
+        for p in [f"{out}/kmod", f"{out}/kmod-direct", f"{out}/kmod-kclock",
+                  *glob.glob(f"{out}/probe*")]:
             if os.path.isdir(p):
                 shutil.rmtree(p)
             elif os.path.exists(p):
@@ -375,6 +386,17 @@ def main(argv):
            f"{out}/build.log"):
         print(vm.read_text(f"{out}/build.log"))
         print("vm-test: module build failed")
+        print("0 passed, 1 failed")
+        write_result(args["result"], world, 0, 1, 0, None, [])
+        return 1
+    # The kernel-clock build, for the soak case: zorv_platform.ko alone, on
+    # the test build's board model, sleeping with msleep on the kernel's
+    # jiffies as the target build does.
+    if run(["make", "-s", "-C", f"{ROOT}/kmod", *kernel.make, "ZK_CLOCK=kernel",
+            f"KBUILD_EXTRA_SYMBOLS={out}/kmod/Module.symvers", f"BUILD={out}/kmod-kclock",
+            f"JOBS={jobs}"], f"{out}/build-kclock.log"):
+        print(vm.read_text(f"{out}/build-kclock.log"))
+        print("vm-test: kernel-clock module build failed")
         print("0 passed, 1 failed")
         write_result(args["result"], world, 0, 1, 0, None, [])
         return 1
@@ -400,6 +422,8 @@ def main(argv):
         os.execvp(cmd[0], cmd)
     # The concurrency case checks that the VM runs on the CPUs it was given.
     append.append(f"zorv.cpus={world.qemu_for_run().cpus}")
+    # How long the soak case runs the monitor on the kernel's clock.
+    append.append(f"zorv.soak={os.environ.get('ZORV_SOAK_S', '60')}")
     cmd = vm.qemu_command(world, kernel, initrd, " ".join(append))
     t2 = time.monotonic()
     log = f"{out}/console.log"

@@ -39,6 +39,7 @@ A new world is a new row of WORLDS. The fields:
   out          its build directory under build-kmod/
   smp_variant  the QEMU setup ZORV_MIPS_SMP=N asks for, with N CPUs: a
                manual smoke run, never a gating world
+  smp_append   what that run adds to the kernel command line
 """
 from dataclasses import dataclass, field, replace
 import os
@@ -79,6 +80,13 @@ class World:
     target_checks: bool = False  # the board's ISA: the target build's own checks
     needs: tuple | None = None  # (VARIABLE, what it names, where it is set)
     smp_variant: Qemu | None = field(default=None)
+    smp_append: str = ""        # the kernel command line's addition for it
+
+    def append_for_run(self):
+        """The world's own part of the kernel command line in this run."""
+        if self.qemu_for_run() is not self.qemu and self.smp_append:
+            return " ".join(w for w in (self.append, self.smp_append) if w)
+        return self.append
 
     def qemu_for_run(self):
         """The QEMU setup of this run: ZORV_MIPS_SMP=N (N > 1) asks for the
@@ -101,15 +109,27 @@ HOST_MIPS = ("cpio", "kmod", "xz-utils", "make", "bc", "g++", "linux-source-6.1"
 DEBUG_6_1 = ("lockdep", "sleep", "kmemleak", "softlockup", "hung", "rcu", "list",
              "odebug", "usercopy", "ubsan", "warning", "oops")
 
-# The MIPS worlds boot one CPU. The kernels have both SMP schemes, and with
-# -cpu 34Kf -smp 2 the MT ASE's two VPEs come up as two CPUs and pass the
-# concurrency case, but under this QEMU the guest stalls for about 25 s at
-# every boot and froze for good in two runs out of four (all CPUs idle, no
-# timer, no report). The P5600 (CPS) comes up with one CPU. ZORV_MIPS_SMP=2
-# asks for the two VPEs all the same, as a manual smoke run (smp_variant). The one-CPU
-# 6.1 world is a 24Kc, the board's ISA without an FPU; on 3.10 the
-# distribution's busybox needs the FPU itself (24Kf): that kernel's
-# emulator lacks an instruction its awk uses ("Illegal instruction").
+# The MIPS worlds boot one CPU, though the board's kernel is SMP and its SoC
+# has two cores: under this QEMU (7.2) no two-CPU MIPS32r2 guest runs
+# reliably. The 34Kf's two VPEs (the MT ASE) come up in every variant tried
+# (15: multi- and single-threaded TCG, nowait, nohz=off highres=off,
+# clocksource=jiffies, -icount, without MIPS_CPS, a kernel patch to the IPI
+# path, initcall_blacklist=piix_init) and then stall 23 to 26 s (one wrap of
+# the 32-bit Count register at 166.67 MHz: a timer interrupt lost), starve
+# CPU 0, report RCU stalls and soft lockups, or freeze; the whole world on
+# them froze after 17 of its cases, with RCU-stall and soft-lockup reports
+# in two. The P5600 gets a coherence manager, but QEMU presents one core
+# with one VP, so the kernel brings up one CPU. A second MIPS CPU here
+# proves nothing; what MIPS's weaker memory order could break is a plain
+# access racing another, which the race-detecting x86_64 world finds
+# (docs/kmod.md lists the module's shared state and what guards each
+# datum). ZORV_MIPS_SMP=2 is a manual smoke run on the two VPEs, never a
+# gating world (smp_variant): with initcall_blacklist=piix_init (the PIIX
+# IDE driver's init left out) it reaches /init in about 4 s rather than
+# 29 s. The one-CPU 6.1 world is a 24Kc, the board's ISA without an FPU; on
+# 3.10 the distribution's busybox needs the FPU itself (24Kf): that
+# kernel's emulator lacks an instruction its awk uses ("Illegal
+# instruction").
 MIPS_MAKE = ("ARCH=mips", "CROSS_COMPILE=mipsel-linux-gnu-")
 MIPS_VERMAGIC = r".*SMP.*mod_unload.*MIPS32_R2 32BIT.*"
 MIPS_TWO_VPES = Qemu("qemu-system-mipsel", ("-M", "malta"), "34Kf", 2, 256)
@@ -143,12 +163,26 @@ WORLDS = (
         packages=HOST_X86 + ("linux-source-6.1", "flex", "bison", "gcc", "libelf-dev"),
         cross="", out="vm-debug"),
     World(
+        # The race detector (with lockdep); it cannot share a kernel with
+        # KASAN. Two CPUs: a data race wants two contexts running at once.
+        key="x86_64/kcsan", title="VM x86_64, race-detecting kernel",
+        arch="x86_64", kernel="kcsan",
+        source="/usr/src/linux-source-6.1.tar.xz", tree=("x86-kcsan-kernel-tree",),
+        fragment="scripts/x86-kcsan-kernel-tree", image="arch/x86/boot/bzImage",
+        qemu=Qemu("qemu-system-x86_64", ("-accel", "tcg"), None, 2, 768),
+        initrd="qemu", append="",
+        checkers=("kcsan", "lockdep", "sleep", "rcu", "softlockup", "hung", "list", "odebug",
+                  "usercopy", "warning", "oops"),
+        expectations=("x86_64", "6.1"), lane="x86_64",
+        packages=HOST_X86 + ("linux-source-6.1", "flex", "bison", "gcc", "libelf-dev"),
+        cross="", out="vm-kcsan"),
+    World(
         key="mipsel/debug", title="VM mipsel, debug kernel 6.1",
         arch="mipsel", kernel="debug",
         source="/usr/src/linux-source-6.1.tar.xz", tree=("mips-kernel-tree",),
         fragment="scripts/mips-kernel-tree", image="vmlinux",
         qemu=Qemu("qemu-system-mipsel", ("-M", "malta"), "24Kc", 1, 256),
-        smp_variant=MIPS_TWO_VPES,
+        smp_variant=MIPS_TWO_VPES, smp_append="initcall_blacklist=piix_init",
         initrd="qemu", append="",
         checkers=DEBUG_6_1,
         expectations=("mipsel", "6.1"), lane="mipsel",

@@ -21,7 +21,8 @@ RCU_STALL=/sys/module/rcupdate/parameters/rcu_cpu_stall_timeout
 for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCKING \
 	kasan:kasan:KASAN ubsan:ubsan:UBSAN_SHIFT list:list:DEBUG_LIST \
 	odebug:odebug:DEBUG_OBJECTS_TIMERS spin:softlockup:SOFTLOCKUP_DETECTOR \
-	spin:rcu:RCU_STALL_COMMON hang:hung:DETECT_HUNG_TASK usercopy:usercopy:HARDENED_USERCOPY; do
+	spin:rcu:RCU_STALL_COMMON hang:hung:DETECT_HUNG_TASK usercopy:usercopy:HARDENED_USERCOPY \
+	race:kcsan:KCSAN; do
 	fault=${f%%:*}
 	kind=${f#*:}
 	option=${kind#*:}
@@ -53,6 +54,20 @@ for f in warn:warning: sleep:sleep:DEBUG_ATOMIC_SLEEP lockdep:lockdep:PROVE_LOCK
 		# Two checks of 1 s apart see the task asleep: it sleeps 5.
 		set_knob $HUNG 1
 		params="hang_s=5" ;;
+	kcsan)
+		# KCSAN watches one access in some thousands, for 80 us: two
+		# seconds of the race on two CPUs give it thousands of chances.
+		# Should the host not run the VM's CPUs side by side at all in
+		# that time, the race runs again, up to five times.
+		for try in 1 2 3 4 5; do
+			insmod $KO/zorv_checker_probe.ko fault=race race_ms=2000
+			rmmod zorv_checker_probe
+			# Read whole: a reader that leaves early would kill the scan.
+			checker_reports > /tmp/race-reports
+			grep -q '^kcsan ' /tmp/race-reports && break
+		done
+		expect_report kcsan
+		continue ;;
 	esac
 	insmod $KO/zorv_checker_probe.ko fault=$fault $params
 	if [ $fault = usercopy ]; then

@@ -18,6 +18,16 @@ std::mutex g_output_mutex;
 
 }  // namespace
 
+void register_all_commands(Console &c) {
+    register_module_commands(c);
+    register_fs_commands(c);
+    register_time_commands(c);
+    register_hw_commands(c);
+    register_boardctl_commands(c);
+    register_zorvctl_command(c);
+    register_help_commands(c);
+}
+
 Console::Console(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 Console::~Console() { backend_->set_trace(nullptr); }

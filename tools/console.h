@@ -101,5 +101,7 @@ int run_hw_command(Console &c, const CommandLine &line);
 void register_boardctl_commands(Console &c);
 void register_zorvctl_command(Console &c);
 void register_help_commands(Console &c);
+// Every command group, in the order help lists them.
+void register_all_commands(Console &c);
 
 }  // namespace console

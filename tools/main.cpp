@@ -282,13 +282,7 @@ int main(int argc, char **argv) {
     }
     console::Console c(std::move(backend));
     c.stop_on_failure = o.stop_on_failure;
-    console::register_module_commands(c);
-    console::register_fs_commands(c);
-    console::register_time_commands(c);
-    console::register_hw_commands(c);
-    console::register_boardctl_commands(c);
-    console::register_zorvctl_command(c);
-    console::register_help_commands(c);
+    console::register_all_commands(c);
 
     bool interactive = o.script.empty() && !o.have_command && isatty(STDIN_FILENO);
     if (o.load) {

@@ -209,13 +209,7 @@ bool shows_as_is(const std::string &command) {
 void check_console(const std::string &text, const console::TokenizeResult &r,
                    hw::CommandShell &shell) {
     console::Console c(std::unique_ptr<console::Backend>(new FuzzBackend(text, shell)));
-    console::register_module_commands(c);
-    console::register_fs_commands(c);
-    console::register_time_commands(c);
-    console::register_hw_commands(c);
-    console::register_boardctl_commands(c);
-    console::register_zorvctl_command(c);
-    console::register_help_commands(c);
+    console::register_all_commands(c);
     c.echo_commands = true;
     std::string running;  // the command running
     bool echo_line = false;  // the next write is its -x line, the console's own

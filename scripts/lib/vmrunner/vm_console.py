@@ -30,6 +30,7 @@ import sys
 import tempfile
 
 import vm
+import vm_test
 import worlds
 
 ROOT = vm.ROOT
@@ -77,18 +78,6 @@ def parse_args(argv):
             script = a
         i += 1
     return arch, kernel, sim_args, script, command, help_asked
-
-
-def zorv_sim():
-    sim = os.environ.get("ZORV_SIM")
-    if sim:
-        return sim
-    host = f"{ROOT}/build-kmod/host"
-    subprocess.run(["cmake", "-S", ROOT, "-B", host, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                    "-DZORV_BENCH=OFF"], stdout=subprocess.DEVNULL, check=True)
-    subprocess.run(["cmake", "--build", host, "-j", os.environ.get("JOBS", "4"), "--target",
-                    "zorv-sim"], stdout=subprocess.DEVNULL, check=True)
-    return f"{host}/tools/zorv-sim"
 
 
 def inputs_hash(world, kernel, busybox, sim):
@@ -156,7 +145,8 @@ def main(argv):
         return 2
     if not vm.install_packages("vm-console", world.packages):
         return 1
-    sim = zorv_sim()
+    sim = vm_test.zorv_sim(int(os.environ.get("JOBS", "4")),
+                           f"{ROOT}/build-kmod/vm-console-sim-build.log")
     if help_asked:
         os.execv(sim, [sim, "--help"])
     # The options are checked by the console's own parser, the same in the

@@ -92,8 +92,17 @@ if ! unload_returns main; then
 fi
 check_true "the module has files to read" [ -n "$readable" ]
 
+# The loader ends the storm, once the time is up and it has seen what the
+# verdict counts: several loads, more of the monitor's cycles than loads,
+# and statistics calls. A slow machine runs longer rather than less; a
+# monitor that never cycles ends at the case's time limit.
 end=$(($(cut -d. -f1 /proc/uptime) + soak_s))
-running() { [ "$(cut -d. -f1 /proc/uptime)" -lt $end ]; }
+min_loads=4
+running() { [ ! -e $S/stop ]; }
+enough() {
+	[ "$(cut -d. -f1 /proc/uptime)" -ge $end ] && [ $loads -ge $min_loads ] && [ $calls -gt 0 ] &&
+		[ "$(board cycles | sed -n 's/^polls //p')" -gt $loads ]
+}
 
 # A read that fails while the state read before and after is the same
 # "up" is a fault; one that overlaps an unload or a load is not.
@@ -180,13 +189,13 @@ netdev_changer() {
 # cycle).
 loader() {
 	g=0 loads=0 unloads=0 calls=0 odd=0 failed_loads=0
-	while running; do
+	while ! enough; do
 		for hold in 1.3 2.7 0.4 3.5 1.9 0.8 2.2; do
-			running || break
+			enough && break
 			p0=$(board cycles | sed -n 's/^polls //p')
 			if ! insmod $KCLOCK_KO; then
 				failed_loads=$((failed_loads + 1))
-				continue
+				break 2
 			fi
 			loads=$((loads + 1))
 			echo 6 > $ZP/switch0/switched_ports
@@ -216,6 +225,7 @@ loader() {
 		done
 	done
 	echo "$loads $unloads $failed_loads $calls $odd $(board cycles | sed -n 's/^polls //p')" > $S/loader
+	touch $S/stop
 }
 
 board caller start > /dev/null

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hw/board.h"
+#include "hw/command_host.h"
 
 namespace sim {
 
@@ -70,7 +71,7 @@ struct Leftovers {
 
 // The second holder of one of the module's objects (Sim::hold_object_reference).
 struct ObjectHold {
-    enum class Outcome { NotReached, Holding, LetGoWhileWaited, OutlivedModule };
+    using Outcome = hw::CommandHost::HoldOutcome;  // what the console's hw object shows
     int hold_nth = 0;
     Outcome last = Outcome::NotReached;  // of the last load that reached the Nth object
     bool held = false;  // the reference is still ours

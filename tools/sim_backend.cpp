@@ -53,12 +53,7 @@ public:
     void object_hold(hw::u32 nth) override { sim_.hold_object_reference(static_cast<int>(nth)); }
     ObjectHold object_hold_status() override {
         const sim::ObjectHold h = sim_.object_hold();
-        using O = sim::ObjectHold::Outcome;
-        return ObjectHold{static_cast<hw::u32>(h.hold_nth),
-                          h.last == O::Holding            ? HoldOutcome::Holding
-                          : h.last == O::LetGoWhileWaited ? HoldOutcome::LetGoWhileWaited
-                          : h.last == O::OutlivedModule   ? HoldOutcome::OutlivedModule
-                                                          : HoldOutcome::NotReached};
+        return ObjectHold{static_cast<hw::u32>(h.hold_nth), h.last};
     }
 
     long read_file(const char *path, hw::u8 *buf, hw::size_t cap) override {

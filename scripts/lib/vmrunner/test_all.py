@@ -14,8 +14,10 @@ worlds' keys, such as x86_64/stock) runs only those worlds.
 The order, for a short wall time: the VM worlds run beside the host
 builds, each started once the default build has made the console it takes
 its expected texts from, and they are the longest part. With eight cores or
-more the kernel trees build in the background at low priority from the
-start, side by side, and every world runs beside the others. On a smaller
+more the kernel trees build in the background from the start, side by side,
+below the default build but above the sanitizer and fuzz builds (a world's
+tree and run are the longest chain; those builds have time to spare), and
+every world runs beside the others. On a smaller
 machine the worlds run in their lanes (a world's lane field) beside the
 host builds, each tree built just before its world at full priority while
 the sanitizer and fuzz builds take what is left.
@@ -234,12 +236,12 @@ def main(_argv):
             items.append(("world", r))
         else:
             if r.world.tree:
-                start(build_tree, r.world, jobs, 10)
+                start(build_tree, r.world, jobs, 5)
             start(run_world, r, sim_ready, world_jobs)
     # On a small machine the lane with the longest chain starts first.
     for name in sorted(lanes, key=lambda n: -len(lanes[n])):
         start(lane, lanes[name], sim_ready, jobs, world_jobs)
-    host_nice = 10 if small else 0
+    host_nice = 10
 
     try:
         for name, cmd, worlds_wait in host_steps(jobs, host_nice):

@@ -223,21 +223,25 @@ def main(_argv):
         t.start()
         background.append(t)
 
-    lanes = {}
+    lanes, treeless = {}, {}
     for r in runs:
         for f in (r.log, r.result):
             if os.path.exists(f):
                 os.remove(f)
         print(f"=== {r.world.title}: started (log: {os.path.relpath(r.log, ROOT)})", flush=True)
         if small:
-            items = lanes.setdefault(r.world.lane, [])
             if r.world.tree:
-                items.append(("tree", r.world))
-            items.append(("world", r))
+                lanes.setdefault(r.world.lane, []).extend([("tree", r.world), ("world", r)])
+            else:
+                treeless.setdefault(r.world.lane, []).append(("world", r))
         else:
             if r.world.tree:
                 start(build_tree, r.world, jobs, 5)
             start(run_world, r, sim_ready, world_jobs)
+    # A world without a tree of its own waits only for the default build: it
+    # goes last in its lane, so that the lane's trees build meanwhile.
+    for name, items in treeless.items():
+        lanes.setdefault(name, []).extend(items)
     # On a small machine the lane with the longest chain starts first.
     for name in sorted(lanes, key=lambda n: -len(lanes[n])):
         start(lane, lanes[name], sim_ready, jobs, world_jobs)

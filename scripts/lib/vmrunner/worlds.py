@@ -144,7 +144,9 @@ WORLDS = (
         qemu=Qemu("qemu-system-x86_64", ("-accel", "tcg"), None, 2, 512),
         initrd="qemu", append="",
         checkers=("warning", "oops"),
-        expectations=("x86_64", "6.1"), lane="x86_64",
+        # No tree to build: on a small machine it runs after the mipsel
+        # worlds, whose lane is otherwise the shorter one.
+        expectations=("x86_64", "6.1"), lane="mipsel",
         packages=HOST_X86 + ("linux-image-amd64", "linux-headers-amd64"),
         cross="", out="vm"),
     World(

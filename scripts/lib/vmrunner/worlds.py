@@ -106,6 +106,10 @@ HOST_X86 = ("cpio", "kmod", "xz-utils", "make", "bc", "g++", "qemu-system-x86",
 HOST_MIPS = ("cpio", "kmod", "xz-utils", "make", "bc", "g++", "linux-source-6.1",
              "gcc-mipsel-linux-gnu", "g++-mipsel-linux-gnu", "libc6-dev-mipsel-cross",
              "qemu-system-mips", "flex", "bison", "gcc") + HOST_CHECKERS
+# The distribution's 6.1 source, which the 6.1 trees build from.
+LINUX_SOURCE_6_1 = "/usr/src/linux-source-6.1.tar.xz"
+# What an x86_64 world that builds its own 6.1 tree needs on the host.
+HOST_X86_TREE = HOST_X86 + ("linux-source-6.1", "flex", "bison", "gcc", "libelf-dev")
 DEBUG_6_1 = ("lockdep", "sleep", "kmemleak", "softlockup", "hung", "rcu", "list",
              "odebug", "usercopy", "ubsan", "warning", "oops")
 
@@ -153,7 +157,7 @@ WORLDS = (
         # KASAN's shadow, kmemleak's and lockdep's tables want more memory.
         key="x86_64/debug", title="VM x86_64, debug kernel",
         arch="x86_64", kernel="debug",
-        source="/usr/src/linux-source-6.1.tar.xz", tree=("x86-kernel-tree",),
+        source=LINUX_SOURCE_6_1, tree=("x86-kernel-tree",),
         fragment="scripts/x86-kernel-tree", image="arch/x86/boot/bzImage",
         qemu=Qemu("qemu-system-x86_64", ("-accel", "tcg"), None, 2, 1024),
         initrd="qemu",
@@ -162,26 +166,26 @@ WORLDS = (
         append="kasan_multi_shot",
         checkers=("kasan",) + DEBUG_6_1,
         expectations=("x86_64", "6.1"), lane="x86_64",
-        packages=HOST_X86 + ("linux-source-6.1", "flex", "bison", "gcc", "libelf-dev"),
+        packages=HOST_X86_TREE,
         cross="", out="vm-debug"),
     World(
         # The race detector (with lockdep); it cannot share a kernel with
         # KASAN. Two CPUs: a data race wants two contexts running at once.
         key="x86_64/kcsan", title="VM x86_64, race-detecting kernel",
         arch="x86_64", kernel="kcsan",
-        source="/usr/src/linux-source-6.1.tar.xz", tree=("x86-kcsan-kernel-tree",),
+        source=LINUX_SOURCE_6_1, tree=("x86-kcsan-kernel-tree",),
         fragment="scripts/x86-kcsan-kernel-tree", image="arch/x86/boot/bzImage",
         qemu=Qemu("qemu-system-x86_64", ("-accel", "tcg"), None, 2, 768),
         initrd="qemu", append="",
         checkers=("kcsan", "lockdep", "sleep", "rcu", "softlockup", "hung", "list", "odebug",
                   "usercopy", "warning", "oops"),
         expectations=("x86_64", "6.1"), lane="x86_64",
-        packages=HOST_X86 + ("linux-source-6.1", "flex", "bison", "gcc", "libelf-dev"),
+        packages=HOST_X86_TREE,
         cross="", out="vm-kcsan"),
     World(
         key="mipsel/debug", title="VM mipsel, debug kernel 6.1",
         arch="mipsel", kernel="debug",
-        source="/usr/src/linux-source-6.1.tar.xz", tree=("mips-kernel-tree",),
+        source=LINUX_SOURCE_6_1, tree=("mips-kernel-tree",),
         fragment="scripts/mips-kernel-tree", image="vmlinux",
         qemu=Qemu("qemu-system-mipsel", ("-M", "malta"), "24Kc", 1, 256),
         smp_variant=MIPS_TWO_VPES, smp_append="initcall_blacklist=piix_init",

@@ -5,13 +5,18 @@ from a step's log, and vm-console's texts taken from the VM's console."""
 import contextlib
 import io
 import os
+import signal
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts", "lib", "vmrunner"))
+RUNNER = os.path.join(HERE, "..", "..", "scripts", "lib", "vmrunner")
+sys.path.insert(0, RUNNER)
 import test_all  # noqa: E402
+import vm  # noqa: E402
 import vm_console  # noqa: E402
 import worlds  # noqa: E402
 
@@ -117,6 +122,83 @@ class Worlds(unittest.TestCase):
         for arch, kernel in [("mipsel", "stock"), ("arm", None), ("x86_64", "3.10")]:
             with self.subTest(arch=arch, kernel=kernel):
                 self.assertRaises(ValueError, worlds.find, arch, kernel)
+
+
+class OwnSession(unittest.TestCase):
+    """The test command runs in a session of its own; a signal that ends it
+    must still end every process it started."""
+    # A safety net for a broken build only: each wait ends as soon as the
+    # process it waits for has done its part.
+    LIMIT = 120
+
+    def caller(self, command_source):
+        """A process that runs, via own_session.run, a Python command whose
+        source is given; what the command writes to the file pid names the
+        process it started."""
+        d = tempfile.TemporaryDirectory()
+        self.addCleanup(d.cleanup)
+        self.pid_file = os.path.join(d.name, "pid")
+        command = [sys.executable, "-c", f"import sys; sys.path.insert(0, {RUNNER!r})\n"
+                   + command_source.replace("PID_FILE", repr(self.pid_file))]
+        caller = subprocess.Popen([sys.executable, "-c",
+                                   f"import sys; sys.path.insert(0, {RUNNER!r}); import own_session; "
+                                   f"sys.exit(own_session.run({command!r}))"])
+        self.addCleanup(lambda: caller.poll() is None and (caller.kill(), caller.wait()))
+        return caller
+
+    def started(self):
+        deadline = time.monotonic() + self.LIMIT
+        while time.monotonic() < deadline:
+            text = vm.read_text(self.pid_file) if os.path.exists(self.pid_file) else ""
+            if text.endswith("\n"):
+                # A failed case leaves no process behind to hold ctest's pipes.
+                self.addCleanup(self.kill_quietly, int(text))
+                return int(text)
+            time.sleep(0.05)
+        self.fail("the command did not start its process")
+
+    @staticmethod
+    def kill_quietly(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def assert_ends(self, pid):
+        deadline = time.monotonic() + self.LIMIT
+        while time.monotonic() < deadline:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        return
+            except FileNotFoundError:
+                return
+            time.sleep(0.05)
+        self.fail(f"process {pid}, started in the session, outlived it")
+
+    SLEEPER = ("import subprocess\np = subprocess.Popen(['sleep', '600'])\n"
+               "open(PID_FILE, 'w').write(f'{p.pid}\\n')\np.wait()\n")
+
+    def test_the_command_leads_a_new_session_and_its_status_comes_back(self):
+        caller = self.caller("import os, sys\nsys.exit(5 if os.getsid(0) == os.getpid() else 6)\n")
+        self.assertEqual(caller.wait(timeout=self.LIMIT), 5)
+
+    def test_a_signal_to_the_caller_reaches_every_process_of_the_session(self):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                caller = self.caller(self.SLEEPER)
+                sleeper = self.started()
+                caller.send_signal(sig)
+                self.assertNotEqual(caller.wait(timeout=self.LIMIT), 0)
+                self.assert_ends(sleeper)
+
+    def test_the_session_ends_when_its_caller_is_killed_outright(self):
+        caller = self.caller("import own_session\nown_session.end_session_on_sigterm()\n"
+                             + self.SLEEPER)
+        sleeper = self.started()
+        caller.kill()
+        caller.wait(timeout=self.LIMIT)
+        self.assert_ends(sleeper)
 
 
 if __name__ == "__main__":

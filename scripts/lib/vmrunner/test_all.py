@@ -33,6 +33,7 @@ import sys
 import threading
 import time
 
+import own_session
 import vm
 import worlds
 
@@ -189,7 +190,11 @@ def packages_main(_argv):
     return 0 if ok else 1
 
 
-def main(_argv):
+def main(argv):
+    if not own_session.is_session_leader():
+        return own_session.run([sys.executable, "-B", os.path.dirname(os.path.abspath(__file__)),
+                                "test-all", *argv])
+    own_session.end_session_on_sigterm()
     os.chdir(ROOT)
     os.makedirs(LOGS, exist_ok=True)
     # The cores this process may run on (taskset narrows them), as nproc counts.

@@ -36,6 +36,44 @@ keep_lockdep_on_proprietary_taint() {
     || { echo "kernel-tree: $f no longer has the proprietary-taint call this edits" >&2; return 1; }
 }
 
+# On top of a 6.1 tinyconfig, on either architecture: what the test VM
+# needs to load modules and run busybox from an initramfs with its console
+# on the 8250 serial port (futexes and POSIX timers for busybox, the network
+# core for the board model's netdevs). A variable, not a function: a tree's
+# key hashes every function the tree script defines, and this is already
+# in the fragment.
+initramfs_vm_fragment=$(cat <<'CONFIG'
+CONFIG_MODULES=y
+CONFIG_MODULE_UNLOAD=y
+# CONFIG_MODVERSIONS is not set
+# CONFIG_MODULE_SIG is not set
+CONFIG_PRINTK=y
+CONFIG_PRINTK_TIME=y
+CONFIG_BUG=y
+CONFIG_KALLSYMS=y
+CONFIG_KALLSYMS_ALL=y
+CONFIG_FUTEX=y
+CONFIG_POSIX_TIMERS=y
+CONFIG_SHMEM=y
+CONFIG_TTY=y
+CONFIG_SERIAL_8250=y
+CONFIG_SERIAL_8250_CONSOLE=y
+CONFIG_BLK_DEV_INITRD=y
+CONFIG_RD_GZIP=y
+CONFIG_PROC_FS=y
+CONFIG_PROC_SYSCTL=y
+CONFIG_SYSFS=y
+CONFIG_DEVTMPFS=y
+CONFIG_DEVTMPFS_MOUNT=y
+CONFIG_TMPFS=y
+CONFIG_BINFMT_ELF=y
+CONFIG_BINFMT_SCRIPT=y
+CONFIG_NET=y
+# CONFIG_SLOB is not set
+CONFIG_DEBUG_KERNEL=y
+CONFIG
+)
+
 # The checkers both debug kernels add beyond their own fragments.
 # The timeouts, on a guest that QEMU emulates on two host CPUs, possibly
 # shared with other work:

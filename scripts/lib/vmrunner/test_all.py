@@ -14,10 +14,12 @@ worlds' keys, such as x86_64/stock) runs only those worlds.
 The order, for a short wall time: the VM worlds run beside the host
 builds, each started once the default build has made the console it takes
 its expected texts from, and they are the longest part. With eight cores or
-more the kernel trees build in the background from the start, side by side,
-below the default build but above the sanitizer and fuzz builds (a world's
-tree and run are the longest chain; those builds have time to spare), and
-every world runs beside the others. On a smaller
+more the kernel trees build from the start one after another, each with
+every core at full priority, in the table's order, which puts the longest
+chains (a world's tree and run) first; a world runs once its tree is built,
+beside the others. Side by side, each tree took a share of the machine
+below the worlds' emulators, and the longest chain's tree was ready last.
+On a smaller
 machine the worlds run in their lanes (a world's lane field) beside the
 host builds, each tree built just before its world at full priority while
 the sanitizer and fuzz builds take what is left.
@@ -143,16 +145,26 @@ class WorldRun:
         self.result = f"{self.log}.json"
         self.status = None
         self.seconds = 0
+        # Set once the world's tree is built (or tried); the world waits for
+        # it, so that its own run does not build the tree beside the others.
+        self.tree_ready = threading.Event()
+        if world.tree is None:
+            self.tree_ready.set()
 
 
-def build_tree(world, jobs, niceness):
-    if world.tree is None:
-        return
-    builder, *args = world.tree
-    with open(f"{LOGS}/{builder}.log", "w") as f:
-        subprocess.run(["nice", "-n", str(niceness), f"{ROOT}/scripts/{builder}",
-                        vm.kernel_cache(), *args], cwd=ROOT, stdout=f, stderr=subprocess.STDOUT,
-                       env={**os.environ, "JOBS": str(jobs)})
+def build_tree(run, jobs):
+    """The world's tree, at full priority; a failed build is tried again by
+    the world's own run."""
+    try:
+        if run.world.tree is None:
+            return
+        builder, *args = run.world.tree
+        with open(f"{LOGS}/{builder}.log", "w") as f:
+            subprocess.run([f"{ROOT}/scripts/{builder}", vm.kernel_cache(), *args], cwd=ROOT,
+                           stdout=f, stderr=subprocess.STDOUT,
+                           env={**os.environ, "JOBS": str(jobs)})
+    finally:
+        run.tree_ready.set()
 
 
 def run_world(run, sim_ready, world_jobs):
@@ -161,6 +173,7 @@ def run_world(run, sim_ready, world_jobs):
     world's own run takes its tree when it is ready, or waits for it (the
     tree builder's lock); a failed build is tried again there."""
     sim_ready.wait()
+    run.tree_ready.wait()
     env = {**os.environ, "JOBS": str(world_jobs)}
     sim = f"{ROOT}/build/default/tools/zorv-sim"
     if os.access(sim, os.X_OK):
@@ -174,11 +187,11 @@ def run_world(run, sim_ready, world_jobs):
 
 def lane(items, sim_ready, jobs, world_jobs):
     """A lane: tree builds and worlds one after another."""
-    for kind, what in items:
+    for kind, run in items:
         if kind == "tree":
-            build_tree(what, jobs, 0)
+            build_tree(run, jobs)
         else:
-            run_world(what, sim_ready, world_jobs)
+            run_world(run, sim_ready, world_jobs)
 
 
 def packages_main(_argv):
@@ -236,13 +249,13 @@ def main(argv):
         print(f"=== {r.world.title}: started (log: {os.path.relpath(r.log, ROOT)})", flush=True)
         if small:
             if r.world.tree:
-                lanes.setdefault(r.world.lane, []).extend([("tree", r.world), ("world", r)])
+                lanes.setdefault(r.world.lane, []).extend([("tree", r), ("world", r)])
             else:
                 treeless.setdefault(r.world.lane, []).append(("world", r))
         else:
-            if r.world.tree:
-                start(build_tree, r.world, jobs, 5)
             start(run_world, r, sim_ready, world_jobs)
+    if not small:
+        start(lane, [("tree", r) for r in runs if r.world.tree], sim_ready, jobs, world_jobs)
     # A world without a tree of its own waits only for the default build: it
     # goes last in its lane, so that the lane's trees build meanwhile.
     for name, items in treeless.items():

@@ -34,16 +34,25 @@ def run(cmd):
     signal that would end the caller (Ctrl-C, a CI stop, a hang-up) goes on
     to every process of the new session, as it used to reach them in the
     caller's process group."""
-    child = subprocess.Popen(cmd, start_new_session=True, preexec_fn=_die_with_parent)
+    child = None
+    early = []  # signals that came while the child was being started
 
     def forward(sig, _frame):
+        if child is None:
+            early.append(sig)
+            return
         try:
             os.killpg(child.pid, sig)
         except ProcessLookupError:
             pass
 
+    # The handlers come first: a signal from the moment the child exists
+    # must reach it.
     for sig in FORWARDED:
         signal.signal(sig, forward)
+    child = subprocess.Popen(cmd, start_new_session=True, preexec_fn=_die_with_parent)
+    for sig in early:
+        forward(sig, None)
     status = child.wait()
     return status if status >= 0 else 128 - status
 

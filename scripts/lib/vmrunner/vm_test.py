@@ -358,7 +358,9 @@ def main(argv):
         vm.say("vm-test", why)
         return 2
     jobs = int(os.environ.get("JOBS", "4"))
-    timeout = int(os.environ.get("ZORV_VM_TIMEOUT", DEFAULT_TIMEOUT))
+    soak_s = int(os.environ.get("ZORV_SOAK_S", "60"))
+    # A longer soak gets its length on top of the VM's limit.
+    timeout = int(os.environ.get("ZORV_VM_TIMEOUT", DEFAULT_TIMEOUT + soak_s))
     out = f"{ROOT}/build-kmod/{world.out}"
     os.makedirs(out, exist_ok=True)
     if not vm.install_packages("vm-test", world.packages):
@@ -423,7 +425,7 @@ def main(argv):
     # The concurrency case checks that the VM runs on the CPUs it was given.
     append.append(f"zorv.cpus={world.qemu_for_run().cpus}")
     # How long the soak case runs the monitor on the kernel's clock.
-    append.append(f"zorv.soak={os.environ.get('ZORV_SOAK_S', '60')}")
+    append.append(f"zorv.soak={soak_s}")
     cmd = vm.qemu_command(world, kernel, initrd, " ".join(append))
     t2 = time.monotonic()
     log = f"{out}/console.log"

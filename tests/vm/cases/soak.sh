@@ -8,6 +8,12 @@
 # calls the hooks from softirq. zorv.soak=S on the kernel command line sets
 # how long (vm-test's ZORV_SOAK_S; 60 s by default).
 #
+# The storm goes on until the loader has what the verdict counts, so on a
+# guest whose host is busy with other work it runs several times longer
+# (over 600 s for a 60 s soak on two loaded host cores, where every other
+# case stays far below that):
+# case limit: 2400 s plus the soak
+#
 # The verdict is counts, never times: no checker report (the runner's scan
 # of the case's log), every read of a file of a loaded module answered,
 # every unload returned (a thread that misses its stop keeps rmmod in
@@ -228,13 +234,23 @@ loader() {
 	touch $S/stop
 }
 
+# The storm yields to the loader. At one priority, on a guest slowed down
+# by other work on its host, the loader's steps queued behind nine busy
+# tasks and the soak ran on past the case's limit before it had the loads
+# the verdict counts. The storm still runs whenever the loader sleeps or
+# waits (its holds, an unload in kthread_stop), and on a second CPU
+# throughout.
+storm() {
+	"$@" &
+	renice -n 19 -p $! > /dev/null
+}
 board caller start > /dev/null
-for r in 1 2; do reader $r & done
-for p in 1 2; do port_writer $p & done
-for w in 1 2; do switch_writer $w & done
-sfp_changer &
-link_flapper &
-netdev_changer &
+for r in 1 2; do storm reader $r; done
+for p in 1 2; do storm port_writer $p; done
+for w in 1 2; do storm switch_writer $w; done
+storm sfp_changer
+storm link_flapper
+storm netdev_changer
 loader &
 wait
 restore_hung

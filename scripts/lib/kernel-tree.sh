@@ -74,6 +74,25 @@ CONFIG_DEBUG_KERNEL=y
 CONFIG
 )
 
+# Lockdep and the sleep-in-atomic check (every 6.1 test kernel).
+lock_fragment=$(cat <<'CONFIG'
+CONFIG_PROVE_LOCKING=y
+CONFIG_DEBUG_SPINLOCK=y
+CONFIG_DEBUG_LOCK_ALLOC=y
+CONFIG_DEBUG_ATOMIC_SLEEP=y
+CONFIG
+)
+
+# Slab fault injection with the per-task fail-nth, for the start-up faults
+# (the x86_64 debug and mipsel 6.1 kernels).
+fault_fragment=$(cat <<'CONFIG'
+CONFIG_FAULT_INJECTION=y
+CONFIG_FAILSLAB=y
+CONFIG_FAULT_INJECTION_DEBUG_FS=y
+CONFIG_DEBUG_FS=y
+CONFIG
+)
+
 # The checkers both debug kernels add beyond their own fragments.
 # The timeouts, on a guest that QEMU emulates on two host CPUs, possibly
 # shared with other work:

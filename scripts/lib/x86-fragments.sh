@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: LicenseRef-Proprietary
-# Pieces of the x86_64 test kernels' configuration fragments, shared by
+# The x86_64 base of the test kernels' configuration fragments, shared by
 # scripts/x86-kernel-tree (KASAN and the other checkers) and
 # scripts/x86-kcsan-kernel-tree (the data-race detector, which cannot share
 # a kernel with KASAN). Variables, not functions: a tree's key hashes every
@@ -23,21 +23,3 @@ CONFIG_SLUB=y
 CONFIG
 )
 x86_base_fragment+=$'\n'"$initramfs_vm_fragment"
-
-# Lockdep and the sleep-in-atomic check.
-x86_lock_fragment=$(cat <<'CONFIG'
-CONFIG_PROVE_LOCKING=y
-CONFIG_DEBUG_SPINLOCK=y
-CONFIG_DEBUG_LOCK_ALLOC=y
-CONFIG_DEBUG_ATOMIC_SLEEP=y
-CONFIG
-)
-
-# Slab fault injection with the per-task fail-nth, for the start-up faults.
-x86_fault_fragment=$(cat <<'CONFIG'
-CONFIG_FAULT_INJECTION=y
-CONFIG_FAILSLAB=y
-CONFIG_FAULT_INJECTION_DEBUG_FS=y
-CONFIG_DEBUG_FS=y
-CONFIG
-)

@@ -156,8 +156,6 @@ def build_tree(run, jobs):
     """The world's tree, at full priority; a failed build is tried again by
     the world's own run."""
     try:
-        if run.world.tree is None:
-            return
         builder, *args = run.world.tree
         with open(f"{LOGS}/{builder}.log", "w") as f:
             subprocess.run([f"{ROOT}/scripts/{builder}", vm.kernel_cache(), *args], cwd=ROOT,

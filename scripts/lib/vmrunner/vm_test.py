@@ -25,6 +25,7 @@ and reads the results (KTAP) from the serial console.
 Missing packages are installed (as root). Closes with "N passed, M failed,
 K skipped".
 """
+import concurrent.futures
 import glob
 import json
 import os
@@ -240,6 +241,15 @@ def c_checks(world, kernel, out, direct, jobs, tally):
                tail(probe_log, 5))
 
 
+def checks_beside_vm(world, kernel, out, jobs, sim, console, tally):
+    """The objects' checks and, for a whole run (CONSOLE), the console's:
+    on the real kernel it prints what zorv-sim prints for a script, and
+    refuses a tick rate the kernel does not have."""
+    host_checks(world, kernel, out, jobs, tally)
+    if console:
+        console_payload.host_checks(world, out, sim, tally)
+
+
 def build_tools(world, out):
     cc = world.cross + "gcc"
     for tool in ("flash_ioctl", "write1"):
@@ -404,7 +414,6 @@ def main(argv):
         return 1
     t1 = time.monotonic()
     build_tools(world, out)
-    host_checks(world, kernel, out, jobs, tally)
 
     sim = zorv_sim(jobs, f"{out}/sim-build.log")
     # The kernel's tick rate, which the simulation takes for the expected texts.
@@ -419,6 +428,7 @@ def main(argv):
     if args["shell"]:
         cmd = vm.qemu_command(world, kernel, initrd,
                               " ".join(append + ["zorv.shell=1", f"zorv.variant={args['shell']}"]))
+        host_checks(world, kernel, out, jobs, tally)
         print(f"vm-test: booting with both modules loaded (variant {args['shell']}); "
               "leave with 'reboot -f'", flush=True)
         os.execvp(cmd[0], cmd)
@@ -429,8 +439,16 @@ def main(argv):
     cmd = vm.qemu_command(world, kernel, initrd, " ".join(append))
     t2 = time.monotonic()
     log = f"{out}/console.log"
-    status, stopped = vm.boot(cmd, log, timeout)
-    t3 = time.monotonic()
+    # The host's checks run while the VM does, whose initramfs is packed:
+    # what they build goes to directories of their own, and the console's
+    # checks boot VMs of their own. They print their results meanwhile;
+    # the VM's cases are counted once it has ended.
+    with concurrent.futures.ThreadPoolExecutor(1) as pool:
+        checks = pool.submit(checks_beside_vm, world, kernel, out, jobs, sim,
+                             not args["cases"], tally)
+        status, stopped = vm.boot(cmd, log, timeout)
+        t3 = time.monotonic()
+        checks.result()
 
     result = ktap.parse(vm.read_bytes(log).decode(errors="replace"), stopped)
     for case in result.cases:
@@ -449,10 +467,6 @@ def main(argv):
               f"({' '.join(selection)})")
         tally.failed += 1
         tally.cases.append({"name": "vm", "result": "fail", "detail": "not the cases asked for"})
-    # The console on the real kernel prints what zorv-sim prints for a
-    # script, and refuses a tick rate the kernel does not have.
-    if not args["cases"]:
-        console_payload.host_checks(world, out, sim, tally)
     print(f"vm-test: module build {t1 - t0:.1f} s, VM run {t3 - t2:.1f} s (kernel {kernel.release})")
     checkers = result.checkers
     counts = " ".join(f"{k}={v}" for k, v in checkers.items()) if checkers else "none taken"

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: LicenseRef-Proprietary
 """scripts/vm-test: end-to-end tests of the real kernel module in one
 world. Builds zorv_platform.ko and the board model against the world's
-kernel, checks the objects on the host, packs an initramfs with busybox,
-the modules, the test cases and the tools, boots the world under QEMU (TCG)
-and reads the results (KTAP) from the serial console.
+kernel, packs an initramfs with busybox, the modules, the test cases and
+the tools, boots the world under QEMU (TCG) and reads the results (KTAP)
+from the serial console. The host's checks of the objects and of the
+console (scripts/vm-console) run meanwhile.
 
   scripts/vm-test                 every case
   scripts/vm-test CASE...         only these (names of tests/vm/cases/*.sh
